@@ -1,0 +1,55 @@
+#ifndef LINDORA_APPLICATION_WINDOW_H
+#define LINDORA_APPLICATION_WINDOW_H
+
+#include <string>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+// The program's one window and its OpenGL 3.3 core context (4x
+// multisampling, fixed size). Input callbacks are registered directly on the
+// handle from getWindow().
+class Window
+{
+public:
+    // Installs GLFW's error callback, so even glfwInit's errors are reported.
+    Window();
+    // Terminates GLFW, which also destroys the window and its context.
+    ~Window();
+
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False when GLFW, the window, GLEW or OpenGL 3.3 is not available; the
+    // reason is on standard error (GLFW's own text for a failed window).
+    bool createWindow(int width, int height, int posX, int posY);
+
+    void setWindowTitle(std::string title);
+    void setWindowSize(int width, int height);
+    void swapBuffers();
+    // Polls events; the key callback runs inside this call.
+    void updateEvents();
+    bool isOpened() const;
+    void setCloseFlag();
+
+    // The sizes last requested, not what the system granted.
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    GLFWwindow* getWindow() const { return _window; }
+    std::string getWindowTitle() const { return _title; }
+
+    // Writes GLFW's description as it is: no code, no line break.
+    static void errorCallback(int code, const char* description);
+
+    bool initGLEW();
+
+private:
+    GLFWwindow* _window;
+    int _width;
+    int _height;
+    int _positionX;
+    int _positionY;
+    std::string _title;
+};
+
+#endif

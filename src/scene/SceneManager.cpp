@@ -1,0 +1,64 @@
+#include "scene/SceneManager.h"
+
+#include <algorithm>
+
+SceneManager::SceneManager(PhysicsManager* physicsManager, SoundManager* soundManager)
+    : _physicsManager(physicsManager), _soundManager(soundManager)
+{
+    _busStart.position = glm::vec3(0.0f, 3.0f, 0.0f);
+    _busStart.rotation = glm::vec3(0.0f, 0.0f, 0.0f);
+}
+
+SceneManager::~SceneManager()
+{
+    // Objects are destroyed in creation order. Each one detaches its
+    // children and leaves its parent's list, so the order of parents and
+    // children in the list does not matter.
+    while (!_sceneObjects.empty())
+    {
+        SceneObject* object = _sceneObjects.front();
+        _sceneObjects.pop_front();
+        delete object;
+    }
+}
+
+SceneObject* SceneManager::addSceneObject(std::string name)
+{
+    SceneObject* object = new SceneObject(std::move(name), this, nullptr);
+    _sceneObjects.push_back(object);
+    return object;
+}
+
+void SceneManager::removeSceneObject(SceneObject* object)
+{
+    auto it = std::find(_sceneObjects.begin(), _sceneObjects.end(), object);
+    if (it == _sceneObjects.end())
+        return;
+    _sceneObjects.erase(it);
+    delete object;
+}
+
+void SceneManager::removeSceneObject(const std::string& name)
+{
+    for (auto it = _sceneObjects.begin(); it != _sceneObjects.end();)
+    {
+        if ((*it)->getName() == name)
+        {
+            SceneObject* object = *it;
+            it = _sceneObjects.erase(it);
+            delete object;
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+SceneObject* SceneManager::getSceneObject(const std::string& name) const
+{
+    for (SceneObject* object : _sceneObjects)
+        if (object->getName() == name)
+            return object;
+    return nullptr;
+}

@@ -1,0 +1,55 @@
+#ifndef LINDORA_SCENE_SCENEMANAGER_H
+#define LINDORA_SCENE_SCENEMANAGER_H
+
+#include <list>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "scene/SceneObject.h"
+
+class PhysicsManager;
+class SoundManager;
+
+// The map's start point for the bus. The rotation is in degrees as the scene
+// file writes it; start-up converts the y angle when it places the bus.
+struct BusStart
+{
+    glm::vec3 position{0.0f, 0.0f, 0.0f};
+    glm::vec3 rotation{0.0f, 0.0f, 0.0f};
+};
+
+// Owns every scene object of the running world.
+class SceneManager
+{
+public:
+    SceneManager(PhysicsManager* physicsManager, SoundManager* soundManager);
+    // Destroys every scene object in creation order.
+    ~SceneManager();
+
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    // A new root object, owned by this manager. Names need not be unique.
+    SceneObject* addSceneObject(std::string name);
+    // Destroys the object if this manager holds it; otherwise nothing.
+    void removeSceneObject(SceneObject* object);
+    // Destroys every object of that name.
+    void removeSceneObject(const std::string& name);
+    // The first object of that name in creation order, or null.
+    SceneObject* getSceneObject(const std::string& name) const;
+    const std::list<SceneObject*>& getSceneObjects() const { return _sceneObjects; }
+
+    BusStart& getBusStart() { return _busStart; }
+
+    PhysicsManager* getPhysicsManager() const { return _physicsManager; }
+    SoundManager* getSoundManager() const { return _soundManager; }
+
+private:
+    PhysicsManager* _physicsManager;
+    SoundManager* _soundManager;
+    std::list<SceneObject*> _sceneObjects;
+    BusStart _busStart;
+};
+
+#endif

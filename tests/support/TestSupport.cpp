@@ -1,0 +1,58 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "lindora-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    _path = fs::canonical(pattern).string();
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::remove_all(_path, ec);
+}
+
+void TempDir::write(const std::string& relativePath, const std::string& content) const
+{
+    fs::path full = fs::path(_path) / relativePath;
+    fs::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary);
+    out << content;
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& dir)
+    : _previous(fs::current_path().string())
+{
+    fs::current_path(dir);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory()
+{
+    std::error_code ec;
+    fs::current_path(_previous, ec);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::string hostileDir()
+{
+    return LINDORA_HOSTILE_DIR;
+}

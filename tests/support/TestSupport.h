@@ -1,0 +1,42 @@
+#ifndef LINDORA_TESTS_TESTSUPPORT_H
+#define LINDORA_TESTS_TESTSUPPORT_H
+
+#include <string>
+
+// A fresh directory under the system's temporary folder, removed with its
+// contents on destruction.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return _path; }
+    // Writes `content` to a file below the directory, creating folders.
+    void write(const std::string& relativePath, const std::string& content) const;
+
+private:
+    std::string _path;
+};
+
+// Makes `dir` the working directory (the data folder) for its lifetime.
+class ScopedWorkingDirectory
+{
+public:
+    explicit ScopedWorkingDirectory(const std::string& dir);
+    ~ScopedWorkingDirectory();
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+private:
+    std::string _previous;
+};
+
+std::string readFile(const std::string& path);
+
+// Folder of the hostile sample files.
+std::string hostileDir();
+
+#endif
