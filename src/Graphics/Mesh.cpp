@@ -1,0 +1,13 @@
+#include "Graphics/Mesh.h"
+
+#include <iostream>
+
+Mesh::Mesh()
+{
+    std::cout << "Mesh: Konstruktor\n";
+}
+
+Mesh::~Mesh()
+{
+    std::cout << "Mesh: Destruktor\n";
+}

@@ -1,0 +1,98 @@
+#include "Graphics/Model.h"
+
+#include <iostream>
+
+#include "Graphics/OGLDriver.h"
+
+Model::Model(Vertex* vertices, unsigned int quantumOfVertices, unsigned int* indices,
+             unsigned int indicesSize, Mesh* meshes, unsigned int quantumOfMeshes,
+             glm::vec3* collisionMesh, unsigned int collisionMeshSize, unsigned int primitiveType)
+    : _vertices(vertices),
+      _quantumOfVertices(vertices != nullptr ? quantumOfVertices : 0),
+      _indices(indices),
+      _indicesSize(indices != nullptr ? indicesSize : 0),
+      _meshes(meshes),
+      _quantumOfMeshes(meshes != nullptr ? quantumOfMeshes : 0),
+      _collisionMesh(collisionMesh),
+      _collisionMeshSize(collisionMesh != nullptr ? collisionMeshSize : 0),
+      _vbo(nullptr),
+      _ibo(nullptr),
+      _primitiveType(primitiveType)
+{
+    std::cout << "*** Model: Konstruktor" << std::endl;
+
+    unsigned int badIndices = 0;
+    for (unsigned int i = 0; i < _indicesSize; ++i)
+    {
+        if (_indices[i] >= _quantumOfVertices)
+        {
+            _indices[i] = 0;
+            ++badIndices;
+        }
+    }
+    unsigned int badMeshes = 0;
+    for (unsigned int i = 0; i < _quantumOfMeshes; ++i)
+    {
+        Mesh& mesh = _meshes[i];
+        if (mesh.firstVertex > _indicesSize)
+        {
+            mesh.firstVertex = _indicesSize;
+            ++badMeshes;
+        }
+        if (mesh.quantumOfVertices > _indicesSize - mesh.firstVertex)
+        {
+            mesh.quantumOfVertices = _indicesSize - mesh.firstVertex;
+            ++badMeshes;
+        }
+    }
+    if (badIndices > 0 || badMeshes > 0)
+        std::cout << "Model: " << badIndices << " indices past the " << _quantumOfVertices
+                  << " vertices and " << badMeshes << " mesh ranges past the " << _indicesSize
+                  << " indices were clamped" << std::endl;
+
+    OGLDriver* driver = OGLDriver::getInstance();
+    _vbo = driver->createVBO(_quantumOfVertices * static_cast<unsigned int>(sizeof(Vertex)));
+    _vbo->addVertexData(_vertices, _quantumOfVertices);
+    _ibo = driver->createIBO(_indicesSize * 4u);
+    _ibo->addIndices(_indices, _indicesSize);
+}
+
+Model::~Model()
+{
+    std::cout << "*** Model: Destruktor" << std::endl;
+    OGLDriver* driver = OGLDriver::getInstance();
+    std::cout << "*** Model: Usuwanie _vbo" << std::endl;
+    if (_vbo != nullptr)
+        driver->deleteVBO(_vbo);
+    _vbo = nullptr;
+    std::cout << "*** Model: Usuwanie _ibo" << std::endl;
+    if (_ibo != nullptr)
+        driver->deleteIBO(_ibo);
+    _ibo = nullptr;
+    std::cout << "*** Model: Usuwanie _vertices" << std::endl;
+    delete[] _vertices;
+    _vertices = nullptr;
+    std::cout << "*** Model: Usuwanie _indices" << std::endl;
+    delete[] _indices;
+    _indices = nullptr;
+    std::cout << "*** Model: Usuwanie _meshes" << std::endl;
+    delete[] _meshes;
+    _meshes = nullptr;
+    std::cout << "*** Model: Usuwanie _collisionMesh" << std::endl;
+    delete[] _collisionMesh;
+    _collisionMesh = nullptr;
+}
+
+void Model::disown()
+{
+    _vertices = nullptr;
+    _quantumOfVertices = 0;
+    _indices = nullptr;
+    _indicesSize = 0;
+    _meshes = nullptr;
+    _quantumOfMeshes = 0;
+    _collisionMesh = nullptr;
+    _collisionMeshSize = 0;
+    _vbo = nullptr;
+    _ibo = nullptr;
+}
