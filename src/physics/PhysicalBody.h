@@ -9,8 +9,9 @@
 
 class Constraint;
 
-// The axis a cylinder body lies along.
-enum ShapeAlign
+// The axis a cylinder body lies along. The underlying type is fixed so that
+// a value read from elsewhere can be checked rather than be undefined.
+enum ShapeAlign : int
 {
     ALIGN_X = 0,
     ALIGN_Y = 1,

@@ -153,7 +153,6 @@ TEST_F(ConstraintTest, JoiningWhatCannotBeJoinedGivesNoConstraint)
     PhysicalBody* loose = physics->createPhysicalBodyBox(btVector3(1, 1, 1), 1.0f, 16, 19);
     PhysicsManager* other = new PhysicsManager;
     PhysicalBody* foreign = other->createPhysicalBodyBox(btVector3(1, 1, 1), 1.0f, 16, 19);
-    object("foreign")->addComponent(foreign);
 
     struct Case
     {
