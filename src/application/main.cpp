@@ -10,12 +10,14 @@
 #include "application/GameConfig.h"
 #include "application/Window.h"
 #include "Graphics/OGLDriver.h"
+#include "physics/PhysicsManager.h"
 #include "scene/SceneManager.h"
 
 // Program-wide objects, reached by the input callbacks.
 std::string winTitle = "Lindora";
 GameConfig gameCfg;
 Window* win = nullptr;
+PhysicsManager* physMgr = nullptr;
 SceneManager* sceneMgr = nullptr;
 
 void loadScene()
@@ -61,11 +63,13 @@ int main()
         return 1;
     }
 
-    sceneMgr = new SceneManager(nullptr, nullptr);
+    physMgr = new PhysicsManager;
+    sceneMgr = new SceneManager(physMgr, nullptr);
 
     double lastFrameTime = glfwGetTime();
     FrameRateCounter frameRate;
     frameRate.start(lastFrameTime);
+    physMgr->play();
 
     while (win->isOpened())
     {
@@ -81,7 +85,7 @@ int main()
         }
         lastFrameTime = now;
 
-        runSimulationSteps(frameTime, [](float dt) {});
+        runSimulationSteps(frameTime, [](float dt) { physMgr->simulate(dt); });
 
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -89,8 +93,11 @@ int main()
         win->updateEvents();
     }
 
+    physMgr->stop();
     glfwSetInputMode(win->getWindow(), GLFW_CURSOR, GLFW_CURSOR_NORMAL);
 
+    physMgr->drop();
+    // The scene manager holds the last reference to the physics manager.
     delete sceneMgr;
     // Buffers go while the context still exists; the window's destructor
     // terminates GLFW and with it the context.
