@@ -234,8 +234,9 @@ BENCHMARK_CAPTURE(BM_Assimp, rough_grid, true)->Iterations(3)->UseManualTime()->
 
 int main(int argc, char** argv)
 {
-    // Keep freed memory in the process (see the top of this file).
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    // Keep freed memory in the process (see the top of this file); 32 MB is
+    // the largest block glibc lets the heap serve instead of a fresh mapping.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

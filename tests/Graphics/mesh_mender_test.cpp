@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <string>
 
 #include "Graphics/NVMeshMender/MeshMender.h"
 
@@ -214,6 +216,32 @@ TEST(MeshMender, SmoothHillsKeepTheirVerticesAndGetTheSurfaceNormal)
     }
 }
 
+// Twins at the same place (every cell's second triangle uses copies of its
+// vertices) are smoothed exactly like shared vertices when splits are not
+// respected.
+TEST(MeshMender, TwinVerticesSmoothLikeSharedOnes)
+{
+    Mesh shared = grid(24, 20, hills);
+    Mesh twins = shared;
+    const unsigned n = unsigned(twins.v.size());
+    twins.v.insert(twins.v.end(), shared.v.begin(), shared.v.end());
+    for (size_t c = 3; c < twins.i.size(); c += 6)
+        for (size_t k = 0; k < 3; ++k)
+            twins.i[c + k] += n;
+    const Mesh before = twins;
+    mend(shared, terrainSettings());
+    const auto mapping = mend(twins, terrainSettings());
+    expectSameTriangles(before, twins, mapping);
+    EXPECT_EQ(twins.v.size(), 2u * n);
+    for (size_t c = 0; c < shared.i.size(); ++c)
+    {
+        const MV &a = shared.v[shared.i[c]], &b = twins.v[twins.i[c]];
+        EXPECT_GT(glm::dot(glm::vec3(a.normal), glm::vec3(b.normal)), 0.99999f) << "corner " << c;
+        EXPECT_GT(glm::dot(glm::vec3(a.tangent), glm::vec3(b.tangent)), 0.99999f) << "corner " << c;
+        EXPECT_GT(glm::dot(glm::vec3(a.binormal), glm::vec3(b.binormal)), 0.99999f) << "corner " << c;
+    }
+}
+
 TEST(MeshMender, CubeCornersSplitIntoOneVertexPerFace)
 {
     Mesh m = cube();
@@ -264,6 +292,26 @@ TEST(MeshMender, GentleBendsAroundAVertexChainIntoOneGroup)
         EXPECT_EQ(m.i[c], tip);
     EXPECT_NEAR(m.v[tip].normal.y, 1.0f, 1e-4f);
     expectFrames(m);
+}
+
+// Two triangles that share only a vertex, no edge, are not neighbours: even
+// within the crease each keeps its own normal, on its own copy of the vertex.
+TEST(MeshMender, TrianglesTouchingAtAPointStayApart)
+{
+    Mesh m;
+    const unsigned shared = m.add({0, 0, 0}, 0.5f, 0.5f);
+    const unsigned a1 = m.add({1, 0, 0}, 1, 0.5f), a2 = m.add({1, 0, 1}, 1, 1);
+    const unsigned b1 = m.add({-1, 0.3f, 0}, 0, 0.5f), b2 = m.add({-1, 0.3f, -1}, 0, 0);
+    m.triangle(shared, a1, a2, {0, 1, 0});
+    m.triangle(shared, b1, b2, {0, 1, 0});
+    ASSERT_GT(glm::dot(m.faceNormal(0), m.faceNormal(1)), 0.9f);
+    const Mesh before = m;
+    const auto mapping = mend(m);
+    expectSameTriangles(before, m, mapping);
+    EXPECT_EQ(m.v.size(), before.v.size() + 1);
+    EXPECT_NE(m.i[0], m.i[3]);
+    for (size_t c = 0; c < m.i.size(); ++c)
+        EXPECT_GT(glm::dot(glm::vec3(m.v[m.i[c]].normal), before.faceNormal(c / 3)), 0.9999f) << "corner " << c;
 }
 
 // A roof of two planes tilted by `tilt` degrees each way from a ridge along x.
@@ -518,6 +566,67 @@ INSTANTIATE_TEST_SUITE_P(MeshMender, InvalidInput,
                                          InvalidCase{"IndexPastTheEnd", {0, 1, 2, 1, 2, 4}},
                                          InvalidCase{"HugeIndex", {0, 1, 0xffffffffu}}),
                          caseName<InvalidCase>);
+
+// Small random meshes on a coarse lattice, so that shared positions, collapsed
+// and collinear triangles, degenerate texture mappings and non-manifold edges
+// are common, with a few non-finite coordinates and random settings.
+TEST(MeshMender, RandomMeshesKeepTheirTrianglesAndGetFiniteFrames)
+{
+    std::mt19937 random(20240611u);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 300; ++round)
+    {
+        Mesh m;
+        const int vertexCount = 1 + pick(30);
+        for (int k = 0; k < vertexCount; ++k)
+        {
+            glm::vec3 p(float(pick(3)), float(pick(3)), float(pick(2)));
+            if (pick(40) == 0)
+                p[pick(3)] = pick(2) ? NAN : INFINITY;
+            const unsigned v = m.add(p, 0.5f * float(pick(3)), 0.5f * float(pick(3)));
+            m.v[v].normal = glm::vec3(float(pick(3) - 1), float(pick(3) - 1), float(pick(3) - 1));
+        }
+        for (int k = pick(50) * 3; k > 0; --k)
+            m.i.push_back(unsigned(pick(vertexCount)));
+        Settings s;
+        s.normalCos = float(pick(5) - 2) * 0.5f;
+        s.tangentCos = float(pick(5) - 2) * 0.5f;
+        s.binormalCos = float(pick(5) - 2) * 0.5f;
+        s.areaWeight = float(pick(3)) * 0.5f;
+        s.normals = pick(4) ? MeshMender::CALCULATE_NORMALS : MeshMender::DONT_CALCULATE_NORMALS;
+        s.splits = pick(2) ? MeshMender::RESPECT_SPLITS : MeshMender::DONT_RESPECT_SPLITS;
+        s.cylindrical = pick(2) ? MeshMender::FIX_CYLINDRICAL : MeshMender::DONT_FIX_CYLINDRICAL;
+        const Mesh before = m;
+        const auto mapping = mend(m, s);
+
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(m.i.size(), before.i.size());
+        ASSERT_EQ(mapping.size(), m.v.size());
+        for (size_t c = 0; c < m.i.size(); ++c)
+        {
+            ASSERT_LT(m.i[c], m.v.size());
+            EXPECT_EQ(mapping[m.i[c]], before.i[c]);
+        }
+        for (size_t k = 0; k < m.v.size(); ++k)
+        {
+            const MV& vertex = m.v[k];
+            const MV& source = before.v[mapping[k]];
+            EXPECT_EQ(0, std::memcmp(&vertex.pos, &source.pos, sizeof vertex.pos));
+            EXPECT_EQ(vertex.t, source.t);
+            glm::vec3 n = vertex.normal;
+            if (s.normals == MeshMender::DONT_CALCULATE_NORMALS)
+            {
+                EXPECT_EQ(n, glm::vec3(source.normal));
+                n = glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0, 1, 0);
+            }
+            expectUnit(n, "normal");
+            expectUnit(vertex.tangent, "tangent");
+            expectUnit(vertex.binormal, "binormal");
+            EXPECT_NEAR(glm::dot(n, glm::vec3(vertex.tangent)), 0.0f, 1e-4f);
+            EXPECT_NEAR(glm::dot(n, glm::vec3(vertex.binormal)), 0.0f, 1e-4f);
+        }
+    }
+}
 
 TEST(MeshMender, EmptyMeshIsAccepted)
 {
