@@ -36,13 +36,13 @@ Vec3 anyPerpendicular(const Vec3& n)
 
 // `v` with its part along the unit `n` removed, normalised; false when little
 // or nothing is left.
-bool orthogonalUnit(const Vec3& v, const Vec3& n, Vec3& out)
+inline bool orthogonalUnit(const Vec3& v, const Vec3& n, Vec3& out)
 {
     const Vec3 rest = v - n * glm::dot(n, v);
-    const float length = glm::length(rest);
-    if (!std::isfinite(length) || !(length > kOrthogonalMinFraction * glm::length(v)))
+    const float rest2 = glm::dot(rest, rest);
+    if (!std::isfinite(rest2) || !(rest2 > kOrthogonalMinFraction * kOrthogonalMinFraction * glm::dot(v, v)))
         return false;
-    out = rest / length;
+    out = rest / std::sqrt(rest2);
     return true;
 }
 
