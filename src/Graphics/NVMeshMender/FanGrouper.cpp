@@ -1,0 +1,414 @@
+#include "Graphics/NVMeshMender/FanGrouper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+
+namespace mender_detail
+{
+
+namespace
+{
+
+// Triangles compared along one shared edge. Only non-manifold edges (three or
+// more triangles on one edge) have more than two; bounding the comparisons
+// keeps a pathological "book" of thousands of pages from costing quadratic
+// time, at the price of possibly leaving some of its pages in separate groups.
+constexpr size_t kEdgeNeighbourCap = 64;
+
+// Rounds in which a corner without a defined vector may join a neighbour's
+// group. A single run of degenerate triangles in a fan needs one round per
+// triangle it reaches into; eight covers anything but pathological fans.
+constexpr int kAdoptionRounds = 8;
+
+// A vector counts as lying along the normal when less than this fraction of it
+// is left after removing the normal part; what remains is rounding noise.
+constexpr float kOrthogonalMinFraction = 1e-4f;
+
+const Vec3 kUp(0.0f, 1.0f, 0.0f);
+
+Vec3 anyPerpendicular(const Vec3& n)
+{
+    const Vec3 axis = std::abs(n.x) < 0.9f ? Vec3(1.0f, 0.0f, 0.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    return glm::normalize(axis - n * glm::dot(n, axis));
+}
+
+// `v` with its part along the unit `n` removed, normalised; false when little
+// or nothing is left.
+inline bool orthogonalUnit(const Vec3& v, const Vec3& n, Vec3& out)
+{
+    const Vec3 rest = v - n * glm::dot(n, v);
+    const float rest2 = glm::dot(rest, rest);
+    if (!std::isfinite(rest2) || !(rest2 > kOrthogonalMinFraction * kOrthogonalMinFraction * glm::dot(v, v)))
+        return false;
+    out = rest / std::sqrt(rest2);
+    return true;
+}
+
+}  // namespace
+
+void completeFrame(const Vec3& n, const Vec3& tangentSum, const Vec3& binormalSum, Vec3& tangent, Vec3& binormal)
+{
+    bool hasTangent = orthogonalUnit(tangentSum, n, tangent);
+    const bool hasBinormal = orthogonalUnit(binormalSum, n, binormal);
+    if (!hasTangent && hasBinormal)
+        hasTangent = orthogonalUnit(glm::cross(binormal, n), n, tangent);
+    if (!hasTangent)
+        tangent = anyPerpendicular(n);
+    if (!hasBinormal)
+        binormal = glm::normalize(glm::cross(n, tangent));
+}
+
+Vec3 frameNormal(const Vec3& normal)
+{
+    const float length = glm::length(normal);
+    return std::isfinite(length) && length > 0.0f ? normal / length : kUp;
+}
+
+void setFrame(Vertex& vertex, const Vec3& normal, const Vec3& tangent, const Vec3& binormal)
+{
+    vertex.normal = MeshMender::Vector3(normal);
+    vertex.tangent = MeshMender::Vector3(tangent);
+    vertex.binormal = MeshMender::Vector3(binormal);
+}
+
+
+void FanGrouper::load(const uint32_t* corners, size_t count)
+{
+    _count = count;
+    // The buffers only grow: most fans are alike in size.
+    if (_corner.size() < count)
+    {
+        for (auto* v : {&_corner, &_vertex, &_normalParent, &_tangentParent, &_binormalParent})
+            v->resize(count);
+        for (auto* v : {&_hasNormal, &_hasTangents, &_wraps, &_anchored})
+            v->resize(count);
+        for (auto* v : {&_normal, &_tangent, &_binormal, &_normalSum, &_tangentSum, &_binormalSum})
+            v->resize(count);
+        _weight.resize(count);
+        _edges.resize(2 * count);
+        _runStarts.resize(2 * count + 1);
+        _keys.resize(count);
+    }
+    _allNormals = _allTangents = true;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t corner = corners[i];
+        _corner[i] = corner;
+        _vertex[i] = _indices[corner];
+        _wraps[i] = _wrap.empty() ? 0 : _wrap[corner];
+        const FaceFrame& face = _faces[corner / 3];
+        _weight[i] = face.weight;
+        if (_settings.computeNormals)
+        {
+            _normal[i] = face.normal.unpack();
+            _hasNormal[i] = face.hasNormal;
+        }
+        else
+        {
+            // Kept normals group by their own directions.
+            const Vec3 kept = toVec(_vertices[_vertex[i]].normal);
+            const float length = glm::length(kept);
+            _hasNormal[i] = std::isfinite(length) && length > 0.0f;
+            _normal[i] = _hasNormal[i] ? kept / length : Vec3(0.0f);
+        }
+        _tangent[i] = face.tangent.unpack();
+        _binormal[i] = face.binormal.unpack();
+        _hasTangents[i] = face.hasTangents;
+        _allNormals = _allNormals && _hasNormal[i];
+        _allTangents = _allTangents && face.hasTangents;
+    }
+}
+
+void FanGrouper::collectEdges()
+{
+    uint64_t* edges = _edges.data();
+    const size_t edgeCount = 2 * _count;
+    for (size_t i = 0; i < _count; ++i)
+    {
+        const uint32_t corner = _corner[i];
+        const uint32_t first = corner - corner % 3;
+        const uint32_t next = first + (corner - first + 1) % 3;
+        const uint32_t previous = first + (corner - first + 2) % 3;
+        edges[2 * i] = uint64_t(_positionOf[_indices[next]]) << 32 | i;
+        edges[2 * i + 1] = uint64_t(_positionOf[_indices[previous]]) << 32 | i;
+    }
+    if (edgeCount > 32)
+    {
+        std::sort(edges, edges + edgeCount);
+    }
+    else
+    {
+        for (size_t e = 1; e < edgeCount; ++e)
+        {
+            const uint64_t value = edges[e];
+            size_t f = e;
+            for (; f > 0 && edges[f - 1] > value; --f)
+                edges[f] = edges[f - 1];
+            edges[f] = value;
+        }
+    }
+    _runCount = 0;
+    for (size_t e = 0; e < edgeCount; ++e)
+        if (e == 0 || (edges[e] >> 32) != (edges[e - 1] >> 32))
+            _runStarts[_runCount++] = e;
+    _runStarts[_runCount] = edgeCount;
+
+    _pairs.clear();
+    for (size_t r = 0; r < _runCount; ++r)
+    {
+        const size_t end = _runStarts[r + 1];
+        for (size_t x = _runStarts[r]; x < end; ++x)
+            for (size_t y = x + 1; y < end && y <= x + kEdgeNeighbourCap; ++y)
+                _pairs.emplace_back(uint32_t(edges[x]), uint32_t(edges[y]));
+    }
+}
+
+template <typename Visit> void FanGrouper::forEachPair(Visit visit) const
+{
+    for (const auto& [a, b] : _pairs)
+        visit(a, b);
+}
+
+// The common fan: a few corners, all of one vertex and with all their
+// vectors. Edge neighbours are found by comparing the corners' other two
+// positions directly, without the sorted edge list. When every pair of
+// neighbours is within all three creases and the fan is connected, the
+// generic grouping would make one group of everything; this gives the same
+// vertex without building it. Anything else returns false, untouched.
+bool FanGrouper::mendSmallSmoothFan()
+{
+    constexpr size_t kMaxCorners = 16;
+    if (_count > kMaxCorners || !_allNormals || !_allTangents)
+        return false;
+    uint32_t others[kMaxCorners][2];
+    for (size_t i = 0; i < _count; ++i)
+    {
+        if (_vertex[i] != _vertex[0] || _wraps[i] != _wraps[0])
+            return false;
+        const uint32_t corner = _corner[i];
+        const uint32_t first = corner - corner % 3;
+        others[i][0] = _positionOf[_indices[first + (corner - first + 1) % 3]];
+        others[i][1] = _positionOf[_indices[first + (corner - first + 2) % 3]];
+    }
+    uint32_t neighbours[kMaxCorners] = {};
+    for (size_t a = 0; a < _count; ++a)
+        for (size_t b = a + 1; b < _count; ++b)
+        {
+            const bool shareEdge = others[a][0] == others[b][0] || others[a][0] == others[b][1] ||
+                                   others[a][1] == others[b][0] || others[a][1] == others[b][1];
+            if (!shareEdge)
+                continue;
+            if (glm::dot(_normal[a], _normal[b]) < _settings.normalCos ||
+                glm::dot(_tangent[a], _tangent[b]) < _settings.tangentCos ||
+                glm::dot(_binormal[a], _binormal[b]) < _settings.binormalCos)
+                return false;
+            neighbours[a] |= 1u << b;
+            neighbours[b] |= 1u << a;
+        }
+    const uint32_t all = uint32_t((uint64_t(1) << _count) - 1);
+    uint32_t reached = 1;
+    for (uint32_t previous = 0; reached != previous;)
+    {
+        previous = reached;
+        for (size_t i = 0; i < _count; ++i)
+            if (reached & (1u << i))
+                reached |= neighbours[i];
+    }
+    if (reached != all)
+        return false;
+
+    Vec3 normalSum(0.0f), tangentSum(0.0f), binormalSum(0.0f);
+    for (size_t i = 0; i < _count; ++i)
+    {
+        normalSum += _weight[i] * _normal[i];
+        tangentSum += _weight[i] * _tangent[i];
+        binormalSum += _weight[i] * _binormal[i];
+    }
+    _vertices[_vertex[0]].s += float(_wraps[0]);
+    writeVertex(_vertex[0], normalSum, tangentSum, binormalSum);
+    return true;
+}
+
+void FanGrouper::flatten(std::vector<uint32_t>& parent)
+{
+    for (size_t i = 0; i < _count; ++i)
+        parent[i] = find(parent, uint32_t(i));
+}
+
+// Corners with a defined vector join edge neighbours within the crease. A
+// corner without one (degenerate triangle or texture mapping) then joins the
+// group of one neighbour: only one, so that it can never bridge two groups
+// that the crease keeps apart. Corners with no defined vector anywhere near
+// group among themselves. `outerRoot`, when given, confines groups to its
+// groups. Leaves the group roots in `parent`.
+void FanGrouper::group(std::vector<uint32_t>& parent, float minCos, const std::vector<Vec3>& vec,
+                       const std::vector<uint8_t>& has, bool allHave, const std::vector<uint32_t>* outerRoot)
+{
+    std::iota(parent.begin(), parent.begin() + long(_count), 0u);
+    auto sameOuter = [&](uint32_t a, uint32_t b) { return !outerRoot || (*outerRoot)[a] == (*outerRoot)[b]; };
+    forEachPair([&](uint32_t a, uint32_t b) {
+        if (has[a] && has[b] && glm::dot(vec[a], vec[b]) >= minCos && sameOuter(a, b))
+            unite(parent, a, b);
+    });
+    if (!allHave)
+    {
+        std::copy(has.begin(), has.begin() + long(_count), _anchored.begin());
+        for (int round = 0; round < kAdoptionRounds; ++round)
+        {
+            bool changed = false;
+            for (size_t r = 0; r < _runCount; ++r)
+            {
+                const size_t begin = _runStarts[r];
+                const size_t end = std::min(_runStarts[r + 1], begin + kEdgeNeighbourCap);
+                for (size_t x = begin; x < end; ++x)
+                {
+                    const uint32_t a = uint32_t(_edges[x]);
+                    if (_anchored[a])
+                        continue;
+                    for (size_t y = begin; y < end; ++y)
+                    {
+                        const uint32_t b = uint32_t(_edges[y]);
+                        if (a != b && _anchored[b] && sameOuter(a, b))
+                        {
+                            unite(parent, a, b);
+                            _anchored[a] = 1;
+                            changed = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (!changed)
+                break;
+        }
+        adoptLeftovers(parent, outerRoot);
+    }
+    flatten(parent);
+}
+
+// A corner still left over shares no edge with a defined group (a triangle
+// collapsed to a point or a line ending here). It takes the group of another
+// corner of its own vertex, so that an invisible triangle does not split the
+// vertex; what remains after that groups among itself.
+void FanGrouper::adoptLeftovers(std::vector<uint32_t>& parent, const std::vector<uint32_t>* outerRoot)
+{
+    if (std::find(_anchored.begin(), _anchored.begin() + long(_count), 0) == _anchored.begin() + long(_count))
+        return;
+    auto sameOuter = [&](uint32_t a, uint32_t b) { return !outerRoot || (*outerRoot)[a] == (*outerRoot)[b]; };
+    _byVertex.resize(_count);
+    std::iota(_byVertex.begin(), _byVertex.end(), 0u);
+    std::sort(_byVertex.begin(), _byVertex.end(),
+              [&](uint32_t a, uint32_t b) { return _vertex[a] != _vertex[b] ? _vertex[a] < _vertex[b] : a < b; });
+    for (size_t begin = 0, end = 0; begin < _byVertex.size(); begin = end)
+    {
+        while (end < _byVertex.size() && _vertex[_byVertex[end]] == _vertex[_byVertex[begin]])
+            ++end;
+        for (size_t x = begin; x < end; ++x)
+        {
+            const uint32_t a = _byVertex[x];
+            if (_anchored[a])
+                continue;
+            for (size_t y = begin; y < end && y <= begin + kEdgeNeighbourCap; ++y)
+            {
+                const uint32_t b = _byVertex[y];
+                if (_anchored[b] && sameOuter(a, b))
+                {
+                    unite(parent, a, b);
+                    _anchored[a] = 1;
+                    break;
+                }
+            }
+        }
+    }
+    forEachPair([&](uint32_t a, uint32_t b) {
+        if (!_anchored[a] && !_anchored[b] && sameOuter(a, b))
+            unite(parent, a, b);
+    });
+}
+
+// Gives output vertex `out` the frame made from its groups' summed vectors.
+void FanGrouper::writeVertex(uint32_t out, const Vec3& normalSum, const Vec3& tangentSum, const Vec3& binormalSum)
+{
+    Vertex& vertex = _vertices[out];
+    Vec3 normal = toVec(vertex.normal);
+    if (_settings.computeNormals)
+    {
+        const float length = glm::length(normalSum);
+        normal = std::isfinite(length) && length > 0.0f ? normalSum / length : kUp;
+    }
+    Vec3 tangent, binormal;
+    completeFrame(frameNormal(normal), tangentSum, binormalSum, tangent, binormal);
+    setFrame(vertex, normal, tangent, binormal);
+}
+
+void FanGrouper::mend(const uint32_t* corners, size_t count, std::vector<unsigned>& mapping)
+{
+    load(corners, count);
+    if (mendSmallSmoothFan())
+        return;
+    collectEdges();
+    group(_normalParent, _settings.normalCos, _normal, _hasNormal, _allNormals, nullptr);
+    group(_tangentParent, _settings.tangentCos, _tangent, _hasTangents, _allTangents, &_normalParent);
+    group(_binormalParent, _settings.binormalCos, _binormal, _hasTangents, _allTangents, &_normalParent);
+
+    for (auto* v : {&_normalSum, &_tangentSum, &_binormalSum})
+        std::fill(v->begin(), v->begin() + long(count), Vec3(0.0f));
+    bool oneOutput = true;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float weight = _weight[i];
+        if (_settings.computeNormals && _hasNormal[i])
+            _normalSum[_normalParent[i]] += weight * _normal[i];
+        if (_hasTangents[i])
+        {
+            _tangentSum[_tangentParent[i]] += weight * _tangent[i];
+            _binormalSum[_binormalParent[i]] += weight * _binormal[i];
+        }
+        oneOutput = oneOutput && _vertex[i] == _vertex[0] && _tangentParent[i] == _tangentParent[0] &&
+                    _binormalParent[i] == _binormalParent[0] && _wraps[i] == _wraps[0];
+    }
+
+    // Most fans (a smooth surface, one vertex at the position) make one
+    // vertex, and the index list already names it.
+    if (oneOutput)
+    {
+        _vertices[_vertex[0]].s += float(_wraps[0]);
+        writeVertex(_vertex[0], 0);
+        return;
+    }
+
+    for (uint32_t i = 0; i < count; ++i)
+        _keys[i] = {_vertex[i], _tangentParent[i], _binormalParent[i], _wraps[i], i};
+    std::sort(_keys.begin(), _keys.begin() + long(count));
+    // The first output of each vertex keeps the vertex's own slot; every
+    // further one gets a copy at the end of the list.
+    float originalS = 0.0f;  // before a wrap changes it in place
+    for (size_t k = 0; k < count; ++k)
+    {
+        const OutputKey& key = _keys[k];
+        if (k > 0 && key.sameOutput(_keys[k - 1]))
+        {
+            _indices[_corner[key.corner]] = _indices[_corner[_keys[k - 1].corner]];
+            continue;
+        }
+        uint32_t out = key.vertex;
+        if (k == 0 || _keys[k - 1].vertex != key.vertex)
+        {
+            originalS = _vertices[out].s;
+        }
+        else
+        {
+            out = uint32_t(_vertices.size());
+            _vertices.push_back(_vertices[key.vertex]);
+            _positionOf.push_back(_positionOf[key.vertex]);
+            mapping.push_back(key.vertex);
+        }
+        _vertices[out].s = originalS + float(key.wrap);
+        writeVertex(out, key.corner);
+        _indices[_corner[key.corner]] = out;
+    }
+}
+
+}  // namespace mender_detail

@@ -1,0 +1,180 @@
+#ifndef LINDORA_GRAPHICS_NVMESHMENDER_FANGROUPER_H
+#define LINDORA_GRAPHICS_NVMESHMENDER_FANGROUPER_H
+
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "Graphics/NVMeshMender/MeshMender.h"
+
+// The inside of MeshMender::Mend: per-triangle frames and the grouping of the
+// corners around each position. Not for use elsewhere.
+namespace mender_detail
+{
+
+using Vertex = MeshMender::Vertex;
+using Vec3 = glm::vec3;
+
+inline Vec3 toVec(const MeshMender::Vector3& v) { return Vec3(v.x, v.y, v.z); }
+
+// A unit vector in 16-bit fixed point: a resolution of 0.002 degrees in half
+// the memory of floats. On a big mesh, first touching fresh memory for the
+// face frames costs more than computing them.
+struct PackedUnit
+{
+    int16_t x = 0, y = 0, z = 0;
+
+    PackedUnit() = default;
+    explicit PackedUnit(const Vec3& v) : x(pack(v.x)), y(pack(v.y)), z(pack(v.z)) {}
+    static int16_t pack(float f) { return int16_t(f * 32767.0f + std::copysign(0.5f, f)); }
+    Vec3 unpack() const { return Vec3(float(x), float(y), float(z)) * (1.0f / 32767.0f); }
+};
+
+struct FaceFrame
+{
+    float weight = 0.0f;
+    PackedUnit normal;    // when hasNormal
+    PackedUnit tangent;   // direction of growing s, when hasTangents
+    PackedUnit binormal;  // direction of growing t, when hasTangents
+    bool hasNormal = false;
+    bool hasTangents = false;
+};
+static_assert(sizeof(FaceFrame) == 24, "face frames are packed");
+
+// Tangent and binormal at a vertex with unit normal `n` from the summed face
+// vectors of their groups. Where a sum is missing or lies along the normal
+// (no usable texture coordinates) the frame is completed from the other one,
+// or from any direction across the normal.
+void completeFrame(const Vec3& n, const Vec3& tangentSum, const Vec3& binormalSum, Vec3& tangent, Vec3& binormal);
+
+// The unit normal a frame is built around: a kept normal may be zero or
+// unnormalised, and the frame then stands on the up axis.
+Vec3 frameNormal(const Vec3& normal);
+
+// Sets the normal, tangent and binormal of `vertex`.
+void setFrame(Vertex& vertex, const Vec3& normal, const Vec3& tangent, const Vec3& binormal);
+
+struct MendSettings
+{
+    bool computeNormals = true;
+    float normalCos = 0.0f;
+    float tangentCos = 0.0f;
+    float binormalCos = 0.0f;
+};
+
+// Groups the corners around one position and gives every (vertex, group)
+// pair its output vertex. Buffers are kept between fans to avoid allocation.
+//
+// Grouping is transitive through adjacency around the fan: two triangles join
+// when they share an edge at the position and their face vectors are within
+// the crease; the groups are the connected sets this makes. So a surface that
+// bends gently all the way round (a sphere's pole, a cylinder's rim) stays one
+// smooth group even where opposite faces differ by more than the crease, a
+// crease line through the position splits it, and a crease that merely ends
+// there does not (a vertex cannot be hard on one side only). Triangles that
+// only touch at the position without sharing an edge stay apart.
+//
+// Tangent and binormal groups are nested inside the normal groups: averaging
+// tangents across a hard normal edge would tilt them out of the plane they
+// belong to. A vertex is split once for every distinct (tangent group,
+// binormal group) among its corners; that pair fixes the normal group too.
+class FanGrouper
+{
+public:
+    // Mends `vertices` and `indices` in place: a vertex and a corner are only
+    // touched by the fan of their own position, and `positionOf` grows with
+    // the copies, so neighbouring corners rewritten earlier still give their
+    // positions.
+    FanGrouper(std::vector<Vertex>& vertices, std::vector<unsigned>& indices, std::vector<uint32_t>& positionOf,
+               const std::vector<FaceFrame>& faces, const std::vector<uint8_t>& wrap, const MendSettings& settings)
+        : _vertices(vertices), _indices(indices), _positionOf(positionOf), _faces(faces), _wrap(wrap),
+          _settings(settings)
+    {
+    }
+
+    // `corners` are the index-list positions of the corners at one position.
+    void mend(const uint32_t* corners, size_t count, std::vector<unsigned>& mapping);
+
+private:
+    void load(const uint32_t* corners, size_t count);
+    void collectEdges();
+    void group(std::vector<uint32_t>& parent, float minCos, const std::vector<Vec3>& vec,
+               const std::vector<uint8_t>& has, bool allHave, const std::vector<uint32_t>* outerRoot);
+    void adoptLeftovers(std::vector<uint32_t>& parent, const std::vector<uint32_t>* outerRoot);
+    bool mendSmallSmoothFan();
+    void flatten(std::vector<uint32_t>& parent);
+    void writeVertex(uint32_t out, const Vec3& normalSum, const Vec3& tangentSum, const Vec3& binormalSum);
+    void writeVertex(uint32_t out, uint32_t i)
+    {
+        writeVertex(out, _normalSum[_normalParent[i]], _tangentSum[_tangentParent[i]],
+                    _binormalSum[_binormalParent[i]]);
+    }
+
+    static uint32_t find(std::vector<uint32_t>& parent, uint32_t i)
+    {
+        while (parent[i] != i)
+        {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    }
+    // The lower index becomes the root so that the result does not depend on
+    // the order of the unions.
+    static void unite(std::vector<uint32_t>& parent, uint32_t a, uint32_t b)
+    {
+        a = find(parent, a);
+        b = find(parent, b);
+        if (a < b)
+            parent[b] = a;
+        else if (b < a)
+            parent[a] = b;
+    }
+    template <typename Visit> void forEachPair(Visit visit) const;
+
+    std::vector<Vertex>& _vertices;
+    std::vector<unsigned>& _indices;
+    std::vector<uint32_t>& _positionOf;
+    const std::vector<FaceFrame>& _faces;
+    const std::vector<uint8_t>& _wrap;
+    MendSettings _settings;
+
+    // Per local corner. After grouping, the parent arrays hold group roots.
+    size_t _count = 0;
+    std::vector<uint32_t> _corner, _vertex, _byVertex;
+    std::vector<uint32_t> _normalParent, _tangentParent, _binormalParent;
+    std::vector<uint8_t> _hasNormal, _hasTangents, _wraps, _anchored;
+    bool _allNormals = true, _allTangents = true;
+    std::vector<float> _weight;
+    std::vector<Vec3> _normal, _tangent, _binormal;
+    std::vector<Vec3> _normalSum, _tangentSum, _binormalSum;  // indexed by group root
+    // (other position << 32 | local corner) for both edges of every corner at
+    // this position, sorted: runs of equal position are the triangles around
+    // one edge.
+    std::vector<uint64_t> _edges;
+    std::vector<size_t> _runStarts;
+    size_t _runCount = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> _pairs;  // local corners sharing an edge
+
+    struct OutputKey
+    {
+        uint32_t vertex, tangentGroup, binormalGroup, wrap, corner;
+        bool operator<(const OutputKey& o) const
+        {
+            return std::tie(vertex, tangentGroup, binormalGroup, wrap, corner) <
+                   std::tie(o.vertex, o.tangentGroup, o.binormalGroup, o.wrap, o.corner);
+        }
+        bool sameOutput(const OutputKey& o) const
+        {
+            return vertex == o.vertex && tangentGroup == o.tangentGroup && binormalGroup == o.binormalGroup &&
+                   wrap == o.wrap;
+        }
+    };
+    std::vector<OutputKey> _keys;
+};
+
+}  // namespace mender_detail
+
+#endif
