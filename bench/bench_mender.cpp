@@ -1,0 +1,265 @@
+// The tangent-space generator against assimp's smooth normals and tangent
+// space on the same 512x512 height-map grid a map's terrain makes. Both run a
+// few times on a fresh copy of the mesh; only the generation itself is timed,
+// by the CPU time of the calling thread (both run on one thread), so that
+// other processes sharing the machine do not blur the ratio. Freed memory
+// stays in the process and each side runs once untimed first: on a virtual
+// machine the page faults of first touching fresh memory cost about 3 ms per
+// megabyte, which would otherwise be measured again in every run, for both
+// sides. The first, cold run is reported too. After the runs, one line per
+// grid gives the time ratio and the vertex counts.
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <malloc.h>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Graphics/NVMeshMender/MeshMender.h"
+
+#ifdef LINDORA_HAVE_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#endif
+
+namespace
+{
+
+constexpr int kSize = 512;
+constexpr float kMaxHeight = 20.0f;
+
+struct Grid
+{
+    std::vector<MeshMender::Vertex> vertices;
+    std::vector<unsigned> indices;
+};
+
+// Laid out like the terrain: vertex c + W*r at (-W/2 + c, height, H/2 - r),
+// texture (c/W, r/H), triangles (a, b, d) and (d, b, e) per cell.
+Grid makeGrid(bool rough)
+{
+    Grid g;
+    g.vertices.resize(size_t(kSize) * kSize);
+    uint32_t noise = 12345u;
+    for (int r = 0; r < kSize; ++r)
+        for (int c = 0; c < kSize; ++c)
+        {
+            float height;
+            if (rough)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                height = float(noise >> 24) / 255.0f * kMaxHeight;
+            }
+            else
+            {
+                height = kMaxHeight * (0.5f + 0.25f * std::sin(float(c) / 40.0f) * std::cos(float(r) / 33.0f) +
+                                       0.2f * std::sin(float(c + 2 * r) / 71.0f));
+            }
+            MeshMender::Vertex& v = g.vertices[size_t(c) + size_t(kSize) * size_t(r)];
+            v.pos = MeshMender::Vector3(-kSize / 2.0f + float(c), height, kSize / 2.0f - float(r));
+            v.s = float(c) / kSize;
+            v.t = float(r) / kSize;
+        }
+    g.indices.reserve(size_t(6) * (kSize - 1) * (kSize - 1));
+    for (int r = 0; r + 1 < kSize; ++r)
+        for (int c = 0; c + 1 < kSize; ++c)
+        {
+            const unsigned a = unsigned(c + kSize * r), b = a + 1, d = a + kSize, e = d + 1;
+            g.indices.insert(g.indices.end(), {a, b, d, d, b, e});
+        }
+    return g;
+}
+
+const Grid& grid(bool rough)
+{
+    static const Grid smooth = makeGrid(false);
+    static const Grid noisy = makeGrid(true);
+    return rough ? noisy : smooth;
+}
+
+double threadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+const char* gridName(bool rough) { return rough ? "rough grid" : "smooth grid"; }
+
+struct Result
+{
+    double seconds = 0.0;      // mean per timed run
+    double coldSeconds = 0.0;  // the untimed first run
+    size_t verticesOut = 0;
+};
+std::map<std::string, Result> menderResults, assimpResults;
+
+// One run of the generator with the terrain's settings on a copy of `source`;
+// returns its CPU time, or a negative number when it refused the mesh.
+double runMender(const Grid& source, size_t& verticesOut)
+{
+    std::vector<MeshMender::Vertex> vertices = source.vertices;
+    std::vector<unsigned> indices = source.indices;
+    std::vector<unsigned> mapping;
+    MeshMender mender;
+    const double start = threadSeconds();
+    const bool ok = mender.Mend(vertices, indices, mapping, 0.0f, 0.7f, 0.7f, 1.0f, MeshMender::CALCULATE_NORMALS,
+                                MeshMender::DONT_RESPECT_SPLITS, MeshMender::DONT_FIX_CYLINDRICAL);
+    const double seconds = threadSeconds() - start;
+    verticesOut = vertices.size();
+    benchmark::DoNotOptimize(vertices.data());
+    return ok ? seconds : -1.0;
+}
+
+void BM_Mender(benchmark::State& state, bool rough)
+{
+    const Grid& source = grid(rough);
+    size_t verticesOut = 0;
+    const double cold = runMender(source, verticesOut);
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        const double seconds = runMender(source, verticesOut);
+        if (seconds < 0.0)
+        {
+            state.SkipWithError("Mend refused the grid");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    menderResults[gridName(rough)] = {total / double(state.iterations()), cold, verticesOut};
+    state.counters["vertices_out"] = double(verticesOut);
+}
+
+#ifdef LINDORA_HAVE_ASSIMP
+// assimp post-processes only scenes its importer owns, so a one-triangle OBJ
+// is read first and its mesh replaced by the grid.
+const aiScene* loadGridScene(Assimp::Importer& importer, const Grid& g)
+{
+    static const char kTriangle[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const aiScene* loaded = importer.ReadFileFromMemory(kTriangle, sizeof kTriangle - 1, 0, "obj");
+    if (!loaded || loaded->mNumMeshes != 1)
+        return nullptr;
+    aiScene* scene = const_cast<aiScene*>(loaded);
+    aiMesh* mesh = new aiMesh();
+    mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    mesh->mMaterialIndex = scene->mMeshes[0]->mMaterialIndex;
+    mesh->mNumVertices = unsigned(g.vertices.size());
+    mesh->mVertices = new aiVector3D[g.vertices.size()];
+    mesh->mTextureCoords[0] = new aiVector3D[g.vertices.size()];
+    mesh->mNumUVComponents[0] = 2;
+    for (size_t i = 0; i < g.vertices.size(); ++i)
+    {
+        const MeshMender::Vertex& v = g.vertices[i];
+        mesh->mVertices[i] = aiVector3D(v.pos.x, v.pos.y, v.pos.z);
+        mesh->mTextureCoords[0][i] = aiVector3D(v.s, v.t, 0.0f);
+    }
+    mesh->mNumFaces = unsigned(g.indices.size() / 3);
+    mesh->mFaces = new aiFace[mesh->mNumFaces];
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+    {
+        mesh->mFaces[f].mNumIndices = 3;
+        mesh->mFaces[f].mIndices = new unsigned[3]{g.indices[3 * f], g.indices[3 * f + 1], g.indices[3 * f + 2]};
+    }
+    delete scene->mMeshes[0];
+    scene->mMeshes[0] = mesh;
+    return scene;
+}
+
+// One run of assimp's smooth normals and tangent space on `source`; returns
+// its CPU time, or a negative number with `error` set.
+double runAssimp(const Grid& source, size_t& verticesOut, std::string& error)
+{
+    Assimp::Importer importer;
+    importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, 45.6f);
+    importer.SetPropertyFloat(AI_CONFIG_PP_CT_MAX_SMOOTHING_ANGLE, 45.6f);
+    if (!loadGridScene(importer, source))
+    {
+        error = "assimp could not set up the scene";
+        return -1.0;
+    }
+    const double start = threadSeconds();
+    const aiScene* scene = importer.ApplyPostProcessing(aiProcess_GenSmoothNormals | aiProcess_CalcTangentSpace |
+                                                        aiProcess_JoinIdenticalVertices);
+    const double seconds = threadSeconds() - start;
+    if (!scene)
+    {
+        error = importer.GetErrorString();
+        return -1.0;
+    }
+    verticesOut = scene->mMeshes[0]->mNumVertices;
+    return seconds;
+}
+
+void BM_Assimp(benchmark::State& state, bool rough)
+{
+    const Grid& source = grid(rough);
+    size_t verticesOut = 0;
+    std::string error;
+    const double cold = runAssimp(source, verticesOut, error);
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        const double seconds = runAssimp(source, verticesOut, error);
+        if (seconds < 0.0)
+        {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    if (cold >= 0.0 && state.iterations() > 0)
+        assimpResults[gridName(rough)] = {total / double(state.iterations()), cold, verticesOut};
+    state.counters["vertices_out"] = double(verticesOut);
+}
+#endif
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Mender, smooth_grid, false)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Mender, rough_grid, true)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+#ifdef LINDORA_HAVE_ASSIMP
+BENCHMARK_CAPTURE(BM_Assimp, smooth_grid, false)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Assimp, rough_grid, true)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
+
+int main(int argc, char** argv)
+{
+    // Keep freed memory in the process (see the top of this file).
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const size_t verticesIn = size_t(kSize) * kSize;
+    for (const auto& [name, mender] : menderResults)
+    {
+        const auto assimp = assimpResults.find(name);
+        if (assimp == assimpResults.end())
+        {
+            std::printf("tangent space (%s): mender %.1f ms, vertices in %zu, out %zu (no assimp run)\n", name.c_str(),
+                        mender.seconds * 1e3, verticesIn, mender.verticesOut);
+            continue;
+        }
+        std::printf("tangent space (%s): mender/assimp ratio %.3f (mender %.1f ms, assimp %.1f ms; first cold runs "
+                    "%.1f ms and %.1f ms, ratio %.3f)\n",
+                    name.c_str(), mender.seconds / assimp->second.seconds, mender.seconds * 1e3,
+                    assimp->second.seconds * 1e3, mender.coldSeconds * 1e3, assimp->second.coldSeconds * 1e3,
+                    mender.coldSeconds / assimp->second.coldSeconds);
+        std::printf("vertices (%s): in %zu, mender out %zu, assimp out %zu\n", name.c_str(), verticesIn,
+                    mender.verticesOut, assimp->second.verticesOut);
+    }
+    return 0;
+}
