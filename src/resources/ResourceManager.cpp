@@ -1,7 +1,9 @@
 #include "resources/ResourceManager.h"
 
+#include "Graphics/Load3ds.h"
 #include "Graphics/LoadShader.h"
 #include "Graphics/LoadTexture.h"
+#include "Graphics/RModel.h"
 #include "Graphics/RShader.h"
 #include "Graphics/RTexture.h"
 
@@ -60,5 +62,20 @@ RShader* ResourceManager::loadShader(const std::string& vertexPath, const std::s
     return loadResource<RShader>(key, [&] {
         const unsigned int program = ShaderLoader::loadShader(vertexPath.c_str(), fragmentPath.c_str(), defines);
         return new RShader(key, program);
+    });
+}
+
+RModel* ResourceManager::loadModel(const std::string& path, const std::string& texturePath)
+{
+    return loadResource<RModel>(path, [&]() -> RModel* {
+        Load3ds loader;
+        Model* model = loader.loadModel(path, texturePath);
+        if (model == nullptr)
+            return nullptr;
+        RModel* resource = new RModel(path, model);
+        // The RModel has taken the arrays and buffers; the emptied Model
+        // releases nothing.
+        delete model;
+        return resource;
     });
 }

@@ -9,6 +9,7 @@
 
 #include "resources/Resource.h"
 
+class RModel;
 class RShader;
 class RTexture2D;
 
@@ -42,6 +43,11 @@ public:
     // gives a program, with the driver's log written.
     RShader* loadShader(const std::string& vertexPath, const std::string& fragmentPath,
                         const std::vector<std::string>& defines);
+
+    // A 3DS model keyed by its path alone, so the texture folder of the
+    // first load wins and every object showing the file shares one set of
+    // buffers. Null when the file cannot be loaded; nothing is cached then.
+    RModel* loadModel(const std::string& path, const std::string& texturePath);
 
     // Deletes every cached resource now, in load order. The application
     // calls it at shutdown while the OpenGL context is still current; the

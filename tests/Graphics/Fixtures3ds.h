@@ -28,7 +28,7 @@ struct Material
     float shininess = 0.0f;
     float transparency = 0.0f;
     glm::vec4 ambient{0.1f, 0.1f, 0.1f, 1.0f};
-    glm::vec4 diffuse{0.8f, 0.7f, 0.6f, 1.0f};
+    glm::vec4 diffuse{0.8f, 0.4f, 0.6f, 1.0f};  // whole 8-bit steps: lib3ds stores 24-bit colours
     glm::vec4 specular{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec2 offset{0.0f};
     glm::vec2 scale{1.0f};

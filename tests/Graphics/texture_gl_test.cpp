@@ -151,6 +151,23 @@ TEST_F(TextureTest, UnreadableImagesBecomeAPlaceholder)
     }
 }
 
+TEST_F(TextureTest, AnisotropyIsClampedToTheDriversMaximum)
+{
+    if (!GLEW_EXT_texture_filter_anisotropic)
+        GTEST_SKIP() << "no anisotropic filtering on this driver";
+    std::unique_ptr<RTexture2D> texture(new RTexture2D(TF_RGBA, glm::uvec2(4, 4)));
+    float maximum = 0.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maximum);
+    float level = 0.0f;
+    texture->setAnisotropyFiltering(true, 1000.0f);
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &level);
+    EXPECT_EQ(level, maximum);
+    texture->setAnisotropyFiltering(false, 8.0f);
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &level);
+    EXPECT_EQ(level, 1.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(TextureTest, SubImageOutsideTheTextureIsDropped)
 {
     std::unique_ptr<RTexture2D> texture(new RTexture2D(TF_RGBA, glm::uvec2(128, 1)));
