@@ -13,6 +13,11 @@ TEST(DataPath, ConfinesDataFileNamesToTheDataFolder)
     outside.write("secret.txt", "x");
     std::filesystem::create_directory_symlink(outside.path(), data.path() + "/Objects/escape");
     std::filesystem::create_symlink(data.path() + "/Objects/Tree", data.path() + "/Objects/alias");
+    // Dangling links are judged by where they would lead: writing a material
+    // file through one must not land outside.
+    std::filesystem::create_symlink(outside.path() + "/not_yet.xml",
+                                    data.path() + "/Objects/Tree/dangling_mat.xml");
+    std::filesystem::create_symlink("../Tree/missing.xml", data.path() + "/Objects/Tree/inside_dangling.xml");
     ScopedWorkingDirectory cwd(data.path());
 
     const struct
@@ -25,6 +30,8 @@ TEST(DataPath, ConfinesDataFileNamesToTheDataFolder)
         {"Objects/Tree/not-yet-written_mat.xml", true},
         {"Objects/alias/object.xml", true},  // a link that stays inside
         {"./game.xml", true},
+        {"Objects/Tree/inside_dangling.xml", true},
+        {"Objects/Tree/dangling_mat.xml", false},
         {"../secret.txt", false},
         {"Objects/../../secret.txt", false},
         {"Objects/Tree/../../../x", false},

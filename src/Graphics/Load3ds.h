@@ -1,0 +1,58 @@
+#ifndef LINDORA_GRAPHICS_LOAD3DS_H
+#define LINDORA_GRAPHICS_LOAD3DS_H
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <lib3ds/file.h>
+
+#include "Graphics/Material.h"
+#include "Graphics/Model.h"
+
+// Turns one 3DS file into a Model: one vertex list for the whole file, one
+// mesh per material in use (in lib3ds's material order, by name), normals,
+// tangents and bitangents from the tangent-space generator, and the faces of
+// the material named "Collision" set apart as the collision mesh instead of
+// being drawn. The materials come from the material file beside the model,
+// which is written from the 3DS materials on the first load and only read
+// afterwards. Used once per file, by the resource manager.
+class Load3ds
+{
+public:
+    Load3ds();
+    // Frees the lib3ds file if one is still held.
+    ~Load3ds();
+
+    Load3ds(const Load3ds&) = delete;
+    Load3ds& operator=(const Load3ds&) = delete;
+
+    // Cosine of the crease angle for normals (0.7, about 45.6 degrees).
+    void setMinCreaseCosAngle(float minCreaseCosAngle) { _minCreaseCosAngle = minCreaseCosAngle; }
+
+    // A new model owned by the caller, or null (with one log line naming the
+    // file) when the path leaves the data folder, the file fails our check
+    // of its structure, or lib3ds cannot read it. Texture names of the
+    // material file are looked up in `texturePath`, which ends with its
+    // separator.
+    Model* loadModel(std::string fileName, std::string texturePath);
+
+    bool isMaterialXmlFileExists(std::string fileName);
+
+    // Writes the material file of the loaded 3DS file, every material in
+    // lib3ds's order, "Collision" included. A failure to save is ignored:
+    // the next start writes it again.
+    void saveMaterialsDataToXml(std::string fileName);
+
+private:
+    // Appends, mesh by mesh, the point indices (plus the mesh's base in the
+    // vertex list) of the faces that carry this material.
+    void loadGeometryByMaterial(Material& material, std::vector<unsigned int>& indices);
+    void loadCollisionMesh(std::vector<glm::vec3>* collisionMesh);
+
+    Lib3dsFile* _file3ds;
+    float _minCreaseCosAngle;
+    std::vector<unsigned int> _meshBases;
+};
+
+#endif

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include <lib3ds/file.h>
+#include <lib3ds/mesh.h>
+
+#include "Fixtures3ds.h"
+#include "Graphics/Check3ds.h"
+#include "support/TestSupport.h"
+
+using namespace fixtures3ds;
+
+namespace
+{
+
+bool check(const std::string& bytes, std::string& reason)
+{
+    return check3dsData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), reason);
+}
+
+// What the walker accepts, lib3ds must read whole: it returns a file whose
+// faces all name existing points. A crash or hang here is a hole in the walk.
+void expectLib3dsReads(const TempDir& dir, const std::string& bytes, const std::string& what)
+{
+    dir.write("accepted.3ds", bytes);
+    Lib3dsFile* file = lib3ds_file_load((dir.path() + "/accepted.3ds").c_str());
+    ASSERT_NE(file, nullptr) << what << ": accepted but lib3ds could not read it";
+    for (Lib3dsMesh* mesh = file->meshes; mesh != nullptr; mesh = mesh->next)
+        for (Lib3dsDword f = 0; f < mesh->faces; ++f)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_LT(mesh->faceL[f].points[k], mesh->points) << what;
+    lib3ds_file_free(file);
+}
+
+class Check3dsTest : public ::testing::Test
+{
+protected:
+    Check3dsTest()
+    {
+        write(_dir.path() + "/house.3ds", houseMaterials(), houseMeshes(), true);
+        _house = readFile(_dir.path() + "/house.3ds");
+        _valid = readFile(hostileDir() + "/3ds/valid.3ds");
+    }
+
+    TempDir _dir;
+    std::string _house;
+    std::string _valid;
+};
+
+}  // namespace
+
+TEST_F(Check3dsTest, AcceptsWhatLib3dsWrites)
+{
+    std::string reason;
+    EXPECT_TRUE(check(_house, reason)) << reason;
+    EXPECT_TRUE(check(_valid, reason)) << reason;
+    EXPECT_TRUE(check3dsFile(hostileDir() + "/3ds/valid.3ds", reason)) << reason;
+    expectLib3dsReads(_dir, _house, "house");
+    expectLib3dsReads(_dir, _valid, "valid.3ds");
+}
+
+TEST_F(Check3dsTest, RefusesEveryHostileSample)
+{
+    for (const char* name : {"crash-1", "crash-2", "crash-3", "crash-4", "crash-5", "crash-6", "hang-1", "hang-2"})
+    {
+        std::string reason;
+        EXPECT_FALSE(check3dsFile(hostileDir() + "/3ds/" + name + ".3ds", reason)) << name;
+        EXPECT_NE(reason.find("at byte "), std::string::npos) << name << ": " << reason;
+    }
+    std::string reason;
+    EXPECT_FALSE(check3dsFile(_dir.path() + "/missing.3ds", reason));
+    EXPECT_EQ(reason, "cannot open the file");
+}
+
+// Each case breaks one rule in a file lib3ds wrote; every one of these
+// crashes, hangs or exhausts memory in lib3ds as shipped, or lets it read
+// what we did not check.
+TEST_F(Check3dsTest, RefusesEachBrokenRule)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::string&)> breakIt;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"zero-size chunk", [](std::string& d) { set32(d, find(d, 0x4160) + 2, 0); },
+         "chunk 0x4160 has size 0, less than its 6-byte header"},
+        {"chunk past its parent", [](std::string& d) { set32(d, find(d, 0x4160) + 2, 5000); },
+         "chunk 0x4160 of 5000 bytes runs past the end of its parent 0x4100"},
+        {"main chunk past the file", [](std::string& d) { set32(d, 2, uint32_t(d.size() + 1)); },
+         "the main chunk claims"},
+        {"not a 3DS file", [](std::string& d) { set16(d, 0, 0x3DAA); }, "does not start with a 3DS chunk"},
+        {"point count past its chunk", [](std::string& d) { set16(d, find(d, 0x4110) + 6, 400); },
+         "declares 400 points but holds room for 28"},
+        {"texel count past its chunk", [](std::string& d) { set16(d, find(d, 0x4140) + 6, 29); },
+         "declares 29 texture coordinates but holds room for 28"},
+        {"face count past its chunk", [](std::string& d) { set16(d, find(d, 0x4120) + 6, 200); },
+         "declares 200 faces but holds room for"},
+        {"face naming a missing point", [](std::string& d) { set16(d, find(d, 0x4120) + 8 + 8 * 3 + 2, 28); },
+         "has face 3 naming point 28 of a mesh of 28 points"},
+        {"material group naming a missing face",
+         [](std::string& d) {
+             const size_t group = find(d, 0x4130);
+             const size_t count = group + 6 + std::strlen(d.c_str() + group + 6) + 1;
+             set16(d, count + 2, 60000);
+         },
+         "names face 60000 of a list of 14"},
+        {"material group count past its chunk",
+         [](std::string& d) {
+             const size_t group = find(d, 0x4130);
+             set16(d, group + 6 + std::strlen(d.c_str() + group + 6) + 1, 11);
+         },
+         "declares 11 faces but holds room for"},
+        {"smoothing groups for too few faces",
+         [](std::string& d) { append(d, 0x4120, chunk(0x4150, std::string(4 * 13, '\0'))); },
+         "holds smoothing groups for fewer than the list's 14 faces"},
+        {"unterminated material name",
+         [](std::string& d) {
+             const size_t name = find(d, 0xA000);
+             d[name + get32(d, name + 2) - 1] = 'x';
+         },
+         "has a name that does not end inside the chunk"},
+        {"name too long for lib3ds",
+         [](std::string& d) { append(d, 0xAFFF, chunk(0xA000, std::string(64, 'n') + '\0')); },
+         "has a name of 64 characters, more than 63"},
+        {"second point list", [](std::string& d) { append(d, 0x4100, chunk(0x4110, std::string(2, '\0'))); },
+         "is a second point list in one mesh"},
+        {"faces without points",
+         [](std::string& d) {
+             const size_t points = find(d, 0x4110);
+             set16(d, points, 0x1234);  // no longer a point list: an unknown chunk
+         },
+         "naming point 0 of a mesh of 0 points"},
+        {"four gradient colours",
+         [](std::string& d) {
+             std::string colours;
+             for (int i = 0; i < 4; ++i)
+                 colours += chunk(0x0010, std::string(12, '\0'));
+             append(d, 0x3D3D, chunk(0x1300, std::string(4, '\0') + colours));
+         },
+         "is colour number 4 of its kind in a gradient that holds 3"},
+        {"known chunk in the wrong place",
+         [](std::string& d) { append(d, 0x3D3D, chunk(0x4110, std::string(2, '\0'))); },
+         "chunk 0x4110 is not expected inside the mesh data"},
+        {"stray bytes after the last child", [](std::string& d) { append(d, 0x4100, std::string(3, '\0')); },
+         "3 stray bytes at the end of chunk 0x4100"},
+        {"null chunk id", [](std::string& d) { append(d, 0x3D3D, chunk(0x0000, "")); }, "chunk with the null id"},
+        {"key count past its track", [](std::string& d) { set32(d, find(d, 0xB020) + 16, 0x7FFFFFFF); },
+         "declares 2147483647 keys but ends inside key"},
+        {"negative key count", [](std::string& d) { set32(d, find(d, 0xB020) + 16, 0xFFFFFFFF); },
+         "declares -1 keys"},
+        {"node that is its own parent",
+         [](std::string& d) {
+             const size_t header = find(d, 0xB010);
+             set16(d, header + 6 + std::strlen(d.c_str() + header + 6) + 1 + 4, 0);
+         },
+         "node 0 is its own ancestor"},
+        {"two nodes each other's parent",
+         [](std::string& d) {
+             for (int n = 0; n < 2; ++n)
+             {
+                 const size_t header = find(d, 0xB010, n);
+                 set16(d, header + 6 + std::strlen(d.c_str() + header + 6) + 1 + 4, uint16_t(1 - n));
+             }
+         },
+         "is its own ancestor"},
+        {"two nodes with one id", [](std::string& d) { set16(d, find(d, 0xB030, 1) + 6, 0); },
+         "node id 0 is used twice"},
+        {"node without an id", [](std::string& d) { set16(d, find(d, 0xB030), 0x1234); },
+         "is a node with 0 id chunks and 1 header chunks"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string broken = _house;
+        c.breakIt(broken);
+        ASSERT_NE(broken, _house) << c.name << ": the fixture lacks the chunk to break";
+        std::string reason;
+        EXPECT_FALSE(check(broken, reason)) << c.name;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+    }
+}
+
+TEST_F(Check3dsTest, UnknownChunksAreSkippedAsLib3dsSkipsThem)
+{
+    std::string extended = _house;
+    append(extended, 0x4100, chunk(0x1234, "anything at all"));
+    append(extended, 0x3D3D, chunk(0xEEEE, std::string(100, '\xFF')));
+    std::string reason;
+    EXPECT_TRUE(check(extended, reason)) << reason;
+    expectLib3dsReads(_dir, extended, "unknown chunks");
+}
+
+// Cutting a file short anywhere and making the main chunk agree: the walk
+// refuses every cut inside a chunk, and lib3ds reads every cut it accepts.
+TEST_F(Check3dsTest, Truncations)
+{
+    for (const std::string* original : {&_valid, &_house})
+    {
+        int accepted = 0;
+        for (size_t length = 0; length < original->size(); ++length)
+        {
+            std::string cut = original->substr(0, length);
+            std::string reason;
+            EXPECT_FALSE(check(cut, reason)) << "cut to " << length;
+            if (length < 6)
+                continue;
+            set32(cut, 2, uint32_t(length));
+            if (check(cut, reason))
+            {
+                ++accepted;
+                expectLib3dsReads(_dir, cut, "cut to " + std::to_string(length));
+            }
+        }
+        EXPECT_GT(accepted, 0);
+    }
+}
+
+// Random bit flips, as in the measurement that found lib3ds crashing or
+// hanging on one copy in nine: every flipped copy the walk accepts must load
+// whole. Deterministic, so a failure names a reproducible mutant.
+TEST_F(Check3dsTest, BitFlipSweep)
+{
+    std::mt19937 random(20240611);
+    int accepted = 0;
+    const int copies = 1500;
+    for (int i = 0; i < copies; ++i)
+    {
+        std::string flipped = i % 2 == 0 ? _valid : _house;
+        const int flips = 1 + int(random() % 8);
+        for (int f = 0; f < flips; ++f)
+        {
+            const size_t bit = random() % (flipped.size() * 8);
+            flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
+        }
+        std::string reason;
+        if (check(flipped, reason))
+        {
+            ++accepted;
+            expectLib3dsReads(_dir, flipped, "mutant " + std::to_string(i));
+            if (HasFatalFailure())
+                return;
+        }
+        else
+        {
+            EXPECT_FALSE(reason.empty());
+        }
+    }
+    std::cout << "bit-flip sweep: " << accepted << " of " << copies << " copies accepted and read whole" << std::endl;
+    EXPECT_GT(accepted, 0);
+}
