@@ -1,0 +1,203 @@
+#include "Graphics/ImageCheck.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace
+{
+
+// The largest accepted file: an uncompressed 32-bit image at the size cap,
+// plus room for headers.
+constexpr uint64_t kMaxImageFileSize = uint64_t(kMaxImageDimension) * kMaxImageDimension * 4 + (1u << 20);
+
+uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint32_t be32(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+bool refuse(std::string& reason, const std::string& text)
+{
+    reason = text;
+    return false;
+}
+
+bool checkDimensions(uint64_t width, uint64_t height, std::string& reason)
+{
+    if (width == 0 || height == 0)
+        return refuse(reason, "has no texels (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    if (width > kMaxImageDimension || height > kMaxImageDimension)
+        return refuse(reason, "is " + std::to_string(width) + "x" + std::to_string(height) + ", more than " +
+                                  std::to_string(kMaxImageDimension) + " texels a side");
+    return true;
+}
+
+bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string& reason)
+{
+    // Signature, then IHDR: length 13, type, 13 bytes of data, CRC.
+    if (size < 8 + 25)
+        return refuse(reason, "is a PNG file too short for its header");
+    if (be32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0)
+        return refuse(reason, "is a PNG file whose first chunk is not a 13-byte IHDR");
+    const uint32_t width = be32(d + 16);
+    const uint32_t height = be32(d + 20);
+    const unsigned bitDepth = d[24];
+    const unsigned colorType = d[25];
+    if (!checkDimensions(width, height, reason))
+        return false;
+    if (bitDepth != 8)
+        return refuse(reason, "is a PNG file of " + std::to_string(bitDepth) + "-bit channels (8 expected)");
+    if (colorType != 0 && colorType != 2 && colorType != 3 && colorType != 4 && colorType != 6)
+        return refuse(reason, "is a PNG file of unknown colour type " + std::to_string(colorType));
+    if (d[26] != 0 || d[27] != 0)
+        return refuse(reason, "is a PNG file with unknown compression or filter method");
+    if (d[28] != 0)
+        return refuse(reason, "is an interlaced PNG file (the image library reads only plain ones)");
+
+    bool haveData = false;
+    bool havePalette = false;
+    size_t offset = 8;
+    while (true)
+    {
+        if (size - offset < 12)
+            return refuse(reason, "is a PNG file cut short before its IEND chunk");
+        const uint64_t length = be32(d + offset);
+        if (length > size - offset - 12)
+            return refuse(reason, "is a PNG file with a chunk running past the end of the file");
+        const unsigned char* type = d + offset + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0)
+        {
+            if (colorType == 3 && !havePalette)
+                return refuse(reason, "is a palette PNG file without a palette before its data");
+            haveData = true;
+        }
+        else if (std::memcmp(type, "PLTE", 4) == 0)
+        {
+            if (length == 0 || length % 3 != 0 || length > 768)
+                return refuse(reason, "is a PNG file with a malformed palette");
+            havePalette = true;
+        }
+        else if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        offset += 12 + length;
+    }
+    if (!haveData)
+        return refuse(reason, "is a PNG file without image data");
+    info.format = "PNG";
+    info.width = width;
+    info.height = height;
+    return true;
+}
+
+bool checkBmp(const unsigned char* d, size_t size, ImageInfo& info, std::string& reason)
+{
+    if (size < 14 + 40)
+        return refuse(reason, "is a BMP file too short for its header");
+    const uint32_t dataOffset = le32(d + 10);
+    const uint32_t headerSize = le32(d + 14);
+    // The image library knows the 40-, 56- and 108-byte headers, not the
+    // 124-byte one of newer writers.
+    if (headerSize != 40 && headerSize != 56 && headerSize != 108)
+        return refuse(reason, "is a BMP file with an unknown header of " + std::to_string(headerSize) + " bytes");
+    if (size < 14 + uint64_t(headerSize))
+        return refuse(reason, "is a BMP file too short for its header");
+    const int32_t width = static_cast<int32_t>(le32(d + 18));
+    const int32_t rawHeight = static_cast<int32_t>(le32(d + 22));
+    const uint16_t planes = le16(d + 26);
+    const uint16_t bitsPerPixel = le16(d + 28);
+    const uint32_t compression = le32(d + 30);
+    if (width <= 0 || rawHeight == INT32_MIN)
+        return refuse(reason, "is a BMP file with an invalid size");
+    // A negative height marks rows stored top to bottom.
+    const uint64_t height = rawHeight < 0 ? uint64_t(-int64_t(rawHeight)) : uint64_t(rawHeight);
+    if (!checkDimensions(uint64_t(width), height, reason))
+        return false;
+    if (planes != 1)
+        return refuse(reason, "is a BMP file with " + std::to_string(planes) + " planes");
+    const bool rawPixels = compression == 0 && (bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32);
+    const bool bitFields = compression == 3 && bitsPerPixel == 32;
+    if (!rawPixels && !bitFields)
+        return refuse(reason, "is a BMP file of " + std::to_string(bitsPerPixel) + " bits per pixel with compression " +
+                                  std::to_string(compression) + " (uncompressed 8, 24 or 32 expected)");
+    uint64_t tablesEnd = 14 + uint64_t(headerSize);
+    if (bitFields && headerSize == 40)
+        tablesEnd += 12;  // the three channel masks follow a short header
+    if (bitsPerPixel == 8)
+    {
+        const uint64_t paletteBytes = dataOffset > tablesEnd ? dataOffset - tablesEnd : 0;
+        if (paletteBytes < 4 || paletteBytes > 256 * 4)
+            return refuse(reason, "is an 8-bit BMP file without a palette of 1 to 256 colours");
+    }
+    if (dataOffset < tablesEnd)
+        return refuse(reason, "is a BMP file whose pixels start inside its header");
+    const uint64_t rowBytes = ((uint64_t(width) * bitsPerPixel + 31) / 32) * 4;
+    if (uint64_t(dataOffset) + rowBytes * height > size)
+        return refuse(reason, "is a BMP file shorter than its " + std::to_string(width) + "x" +
+                                  std::to_string(height) + " pixels need");
+    info.format = "BMP";
+    info.width = static_cast<unsigned int>(width);
+    info.height = static_cast<unsigned int>(height);
+    return true;
+}
+
+bool hasExtension(const std::string& path, const char* extension)
+{
+    const size_t n = std::strlen(extension);
+    if (path.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != extension[i])
+            return false;
+    return true;
+}
+
+bool checkImage(const unsigned char* d, size_t size, bool tgaName, ImageInfo& info, std::string& reason)
+{
+    static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 8 && std::memcmp(d, pngSignature, 8) == 0)
+        return checkPng(d, size, info, reason);
+    if (size >= 2 && d[0] == 'B' && d[1] == 'M')
+        return checkBmp(d, size, info, reason);
+    if (size >= 4 && std::memcmp(d, "DDS ", 4) == 0)
+        return refuse(reason, "is a DDS file; DDS images are not accepted");
+    if (size >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF)
+        return refuse(reason, "is a JPEG file; JPEG images are not accepted (use PNG or BMP)");
+    // TGA has no magic number; the image library as shipped crashes on
+    // every TGA file, well-formed ones included.
+    if (tgaName)
+        return refuse(reason, "is a TGA file; TGA images are not accepted (use PNG or BMP)");
+    return refuse(reason, "is not a PNG or BMP image");
+}
+
+}  // namespace
+
+bool checkImageData(const unsigned char* data, size_t size, ImageInfo& info, std::string& reason)
+{
+    if (data == nullptr)
+        return refuse(reason, "is empty");
+    return checkImage(data, size, false, info, reason);
+}
+
+bool checkImageFile(const std::string& path, ImageInfo& info, std::string& reason)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return refuse(reason, "cannot open the file");
+    const std::streamoff length = file.tellg();
+    if (length < 0)
+        return refuse(reason, "cannot read the file");
+    if (uint64_t(length) > kMaxImageFileSize)
+        return refuse(reason, "is larger than any accepted image (" + std::to_string(length) + " bytes)");
+    std::vector<unsigned char> bytes(static_cast<size_t>(length));
+    file.seekg(0);
+    if (length > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), length))
+        return refuse(reason, "cannot read the file");
+    return checkImage(bytes.data(), bytes.size(), hasExtension(path, ".tga"), info, reason);
+}

@@ -1,0 +1,121 @@
+#ifndef LINDORA_TESTS_GRAPHICS_TESTIMAGES_H
+#define LINDORA_TESTS_GRAPHICS_TESTIMAGES_H
+
+// Small image files of one colour, built in memory for the texture tests.
+
+#include <cstdint>
+#include <string>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wshadow=local"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace testimages
+{
+
+struct Rgba
+{
+    uint8_t r, g, b, a;
+};
+
+inline void put16(std::string& s, unsigned v)
+{
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+
+inline void put32(std::string& s, uint32_t v)
+{
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+// Uncompressed bottom-up BMP of 24 or 32 bits per pixel.
+inline std::string bmp(unsigned width, unsigned height, Rgba c, unsigned bitsPerPixel = 24)
+{
+    const unsigned rowBytes = ((width * bitsPerPixel + 31) / 32) * 4;
+    std::string s = "BM";
+    put32(s, 54 + rowBytes * height);
+    put32(s, 0);
+    put32(s, 54);
+    put32(s, 40);
+    put32(s, width);
+    put32(s, height);
+    put16(s, 1);
+    put16(s, bitsPerPixel);
+    put32(s, 0);
+    put32(s, rowBytes * height);
+    put32(s, 2835);
+    put32(s, 2835);
+    put32(s, 0);
+    put32(s, 0);
+    for (unsigned y = 0; y < height; ++y)
+    {
+        std::string row;
+        for (unsigned x = 0; x < width; ++x)
+        {
+            row += char(c.b);
+            row += char(c.g);
+            row += char(c.r);
+            if (bitsPerPixel == 32)
+                row += char(c.a);
+        }
+        row.resize(rowBytes, '\0');
+        s += row;
+    }
+    return s;
+}
+
+// Uncompressed 8-bit BMP with a 256-entry grey palette, every texel `grey`.
+inline std::string greyBmp(unsigned width, unsigned height, uint8_t grey)
+{
+    const unsigned rowBytes = ((width * 8 + 31) / 32) * 4;
+    std::string s = "BM";
+    put32(s, 54 + 1024 + rowBytes * height);
+    put32(s, 0);
+    put32(s, 54 + 1024);
+    put32(s, 40);
+    put32(s, width);
+    put32(s, height);
+    put16(s, 1);
+    put16(s, 8);
+    put32(s, 0);
+    put32(s, rowBytes * height);
+    put32(s, 2835);
+    put32(s, 2835);
+    put32(s, 256);
+    put32(s, 0);
+    for (unsigned i = 0; i < 256; ++i)
+        s += std::string{char(i), char(i), char(i), 0};
+    for (unsigned y = 0; y < height; ++y)
+    {
+        std::string row(width, char(grey));
+        row.resize(rowBytes, '\0');
+        s += row;
+    }
+    return s;
+}
+
+inline void appendBytes(void* context, void* data, int size)
+{
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+}
+
+inline std::string png(unsigned width, unsigned height, Rgba c)
+{
+    std::string pixels;
+    for (unsigned i = 0; i < width * height; ++i)
+        pixels += std::string{char(c.r), char(c.g), char(c.b), char(c.a)};
+    std::string s;
+    stbi_write_png_to_func(appendBytes, &s, int(width), int(height), 4, pixels.data(), int(width * 4));
+    return s;
+}
+
+}  // namespace testimages
+
+#endif
