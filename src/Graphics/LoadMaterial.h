@@ -1,0 +1,51 @@
+#ifndef LINDORA_GRAPHICS_LOADMATERIAL_H
+#define LINDORA_GRAPHICS_LOADMATERIAL_H
+
+#include <string>
+
+#include <tinyxml2.h>
+
+#include "Graphics/Material.h"
+
+// A model's material file is its file name with the last four characters
+// (the extension and its dot) replaced by this.
+extern const char* const matFilenamePostfix;
+extern const char* const XML_MATERIAL_ROOT;
+extern const char* const XML_MATERIAL_ELEMENT;
+
+// Reads named materials from an XML material file: a "Materials" root with
+// one element per material, everything in attributes (colours, texture file
+// names, shader kind). Texture names are lowered and loaded through the
+// resource cache from the texture folder given to loadMaterial.
+class MaterialLoader
+{
+public:
+    MaterialLoader();
+    // Closes the file if one is open.
+    ~MaterialLoader();
+
+    MaterialLoader(const MaterialLoader&) = delete;
+    MaterialLoader& operator=(const MaterialLoader&) = delete;
+
+    // Loads the file (entity processing on, white space preserved). A file
+    // that is missing, outside the data folder or not well-formed XML gets
+    // one log line; every material then reads as the default.
+    void openFile(const char* fileName);
+    void closeFile();
+
+    // The first element (of any name, from the first "Material" on) whose
+    // "name" equals `materialName`, with its textures loaded from
+    // `texturePath` + the lowered texture name (so `texturePath` ends with
+    // its separator). No such element gives the default material with the
+    // name set. Missing attributes read as empty or zero, with one log line
+    // naming them.
+    Material loadMaterial(std::string materialName, std::string texturePath);
+
+    static std::string createMaterialFileName(std::string fileName);
+
+private:
+    tinyxml2::XMLDocument* _xmlDocument;
+    std::string _fileName;
+};
+
+#endif

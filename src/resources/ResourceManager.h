@@ -1,0 +1,80 @@
+#ifndef LINDORA_RESOURCES_RESOURCEMANAGER_H
+#define LINDORA_RESOURCES_RESOURCEMANAGER_H
+
+#include <iostream>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resources/Resource.h"
+
+class RShader;
+class RTexture2D;
+
+// The process-wide cache of loaded assets. Asking for an asset that is
+// already loaded returns the loaded one, so every file and shader variant is
+// read and uploaded once per run. The manager owns every cached resource;
+// callers get plain pointers that stay valid until clear() or the end of the
+// run. Lookup compares keys as whole strings: two spellings of one file are
+// two resources.
+class ResourceManager
+{
+public:
+    // Created on the first call; never null.
+    static ResourceManager* getInstance();
+
+    // Deletes every cached resource, in load order.
+    virtual ~ResourceManager();
+
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // The cached resource under `key`, or null; a hit is logged.
+    Resource* findResource(const std::string& key);
+
+    // A 2D texture with mipmapped filtering, keyed by the path. Never null:
+    // an unreadable image gives a placeholder texture.
+    RTexture2D* loadTexture(const std::string& path);
+
+    // A linked program keyed by "vertex;fragment" followed by ";define" for
+    // each define in the given order. Never null: a failed compile still
+    // gives a program, with the driver's log written.
+    RShader* loadShader(const std::string& vertexPath, const std::string& fragmentPath,
+                        const std::vector<std::string>& defines);
+
+    // Deletes every cached resource now, in load order. The application
+    // calls it at shutdown while the OpenGL context is still current; the
+    // destructor at process exit would otherwise free textures, programs and
+    // buffers with no context left.
+    void clear();
+
+    size_t getResourceCount() const { return _resources.size(); }
+
+private:
+    ResourceManager();
+
+    // The common shape of every load operation: a cached resource under
+    // `key` converted to T (null when it is of another class), or else a new
+    // one from `create`, which returns an owning T* or null for a failed load
+    // (then nothing is cached and a later call tries again).
+    template <typename T, typename Create>
+    T* loadResource(const std::string& key, Create create);
+
+    std::list<std::unique_ptr<Resource>> _resources;
+};
+
+template <typename T, typename Create>
+T* ResourceManager::loadResource(const std::string& key, Create create)
+{
+    if (Resource* cached = findResource(key))
+        return dynamic_cast<T*>(cached);
+    T* created = create();
+    if (created == nullptr)
+        return nullptr;
+    std::cout << "Resource nie istnieje. Tworzenie nowego zasobu... " << created->getPath() << std::endl;
+    _resources.emplace_back(created);
+    return created;
+}
+
+#endif

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Graphics/LoadMaterial.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+
+// Materials without texture names: reading them needs no OpenGL.
+const char* kMaterials = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Materials>
+    <Material type="normalmapping" name="Brick" ambient="0.1,0.2,0.3,1" diffuse="0.4,0.5,0.6,1" specular="1,1,1,0.5" diffuse_texture="" normalmap_texture="" alpha_texture="" shininess="127.5" transparency="0.25" offset="0.5,-1" scale="2,3"/>
+    <Material type="solid" name="Twice" ambient="1,0,0,1" diffuse="1,0,0,1" specular="1,0,0,1" diffuse_texture="" normalmap_texture="" shininess="1" transparency="0" offset="0,0" scale="1,1"/>
+    <Material type="tree" name="Twice" ambient="0,1,0,1" diffuse="0,1,0,1" specular="0,1,0,1" diffuse_texture="" normalmap_texture="" shininess="2" transparency="0" offset="0,0" scale="1,1"/>
+    <Other type="alpha_test" name="Odd" ambient="0,0,1,1" diffuse="0,0,1,1" specular="0,0,1,1" diffuse_texture="" normalmap_texture="" shininess="3" transparency="0.75" offset="0,0" scale="1,1"/>
+    <Material type="Tree" name="Sparse" shininess="4"/>
+</Materials>
+)";
+
+class MaterialFileTest : public ::testing::Test
+{
+protected:
+    MaterialFileTest() : _cwd(_dir.path()) { _dir.write("Objects/house/house_mat.xml", kMaterials); }
+
+    Material load(const std::string& name, std::string* log = nullptr)
+    {
+        MaterialLoader loader;
+        loader.openFile("Objects/house/house_mat.xml");
+        ::testing::internal::CaptureStdout();
+        Material material = loader.loadMaterial(name, "Objects/house/");
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        if (log != nullptr)
+            *log = output;
+        return material;
+    }
+
+    TempDir _dir;
+    ScopedWorkingDirectory _cwd;
+};
+
+}  // namespace
+
+TEST(MaterialFileName, ReplacesTheLastFourCharacters)
+{
+    EXPECT_EQ(MaterialLoader::createMaterialFileName("Objects/house/house.3ds"), "Objects/house/house_mat.xml");
+    EXPECT_EQ(MaterialLoader::createMaterialFileName("Maps/city/terrain.bmp"), "Maps/city/terrain_mat.xml");
+    EXPECT_EQ(MaterialLoader::createMaterialFileName("a.3ds"), "a_mat.xml");
+    EXPECT_EQ(MaterialLoader::createMaterialFileName("abc"), "abc_mat.xml");
+}
+
+TEST_F(MaterialFileTest, ReadsEveryAttribute)
+{
+    std::string log;
+    const Material m = load("Brick", &log);
+    EXPECT_EQ(m.name, "Brick");
+    EXPECT_EQ(m.shader, ST_NORMALMAPPING);
+    EXPECT_EQ(m.ambientColor, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(m.diffuseColor, glm::vec4(0.4f, 0.5f, 0.6f, 1.0f));
+    EXPECT_EQ(m.specularColor, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f));
+    EXPECT_EQ(m.shininess, 127.5f);
+    EXPECT_EQ(m.transparency, 0.25f);
+    EXPECT_EQ(m.offset, glm::vec2(0.5f, -1.0f));
+    EXPECT_EQ(m.scale, glm::vec2(2.0f, 3.0f));
+    EXPECT_EQ(m.diffuseTexture, nullptr);
+    EXPECT_EQ(m.normalmapTexture, nullptr);
+    EXPECT_EQ(m.alphaTexture, nullptr);
+    EXPECT_EQ(log, "Material name: Brick\nMaterial transparency: 0.25\nNormalMap: \nAlpha texture: \n");
+}
+
+TEST_F(MaterialFileTest, MatchingRules)
+{
+    std::string log;
+    EXPECT_EQ(load("Twice").shader, ST_SOLID) << "the first of two same-named elements wins";
+    EXPECT_EQ(load("Twice").shininess, 1.0f);
+    const Material odd = load("Odd", &log);
+    EXPECT_EQ(odd.shader, ST_ALPHA_TEST) << "an element of another name is matched by its name";
+    EXPECT_EQ(odd.transparency, 0.75f);
+    EXPECT_EQ(log.find("Alpha texture"), std::string::npos) << "no alpha_texture attribute, no line";
+    EXPECT_EQ(load("brick").shininess, 0.0f) << "names compare exactly";
+
+    const Material missing = load("Nothing", &log);
+    EXPECT_EQ(missing.name, "Nothing");
+    EXPECT_EQ(missing.shader, ST_SOLID);
+    EXPECT_EQ(missing.diffuseColor, glm::vec4(0.0f));
+    EXPECT_EQ(log, "") << "a missing material is not reported";
+}
+
+TEST_F(MaterialFileTest, ShaderWords)
+{
+    const struct
+    {
+        const char* type;
+        ShaderType shader;
+    } cases[] = {{"solid", ST_SOLID},           {"no_texture", ST_NO_TEXTURE},     {"normalmapping", ST_NORMALMAPPING},
+                 {"alpha_test", ST_ALPHA_TEST}, {"transparency", ST_TRANSPARENCY}, {"tree", ST_TREE},
+                 {"Tree", ST_SOLID},            {"gui", ST_SOLID},                 {"", ST_SOLID}};
+    for (const auto& c : cases)
+    {
+        _dir.write("m_mat.xml", std::string("<Materials><Material type=\"") + c.type +
+                                    "\" name=\"M\" ambient=\"\" diffuse=\"\" specular=\"\" diffuse_texture=\"\" "
+                                    "normalmap_texture=\"\" shininess=\"0\" transparency=\"0\" offset=\"\" "
+                                    "scale=\"\"/></Materials>");
+        MaterialLoader loader;
+        loader.openFile("m_mat.xml");
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(loader.loadMaterial("M", "").shader, c.shader) << c.type;
+        ::testing::internal::GetCapturedStdout();
+    }
+}
+
+TEST_F(MaterialFileTest, MissingAttributesReadAsZeroWithOneLine)
+{
+    std::string log;
+    const Material m = load("Sparse", &log);
+    EXPECT_EQ(m.shininess, 4.0f);
+    EXPECT_EQ(m.shader, ST_SOLID);
+    EXPECT_EQ(m.ambientColor, glm::vec4(0.0f));
+    EXPECT_NE(log.find("Material file Objects/house/house_mat.xml: material \"Sparse\" lacks attributes, read as "
+                       "empty: transparency, ambient, diffuse, specular, offset, scale, diffuse_texture, "
+                       "normalmap_texture\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(MaterialFileTest, UnreadableFilesGiveDefaultMaterials)
+{
+    _dir.write("broken_mat.xml", "<Materials><Material name=\"M\" shininess=\"3\"");
+    _dir.write("noroot_mat.xml", "<Other><Material name=\"M\" shininess=\"3\"/></Other>");
+    const struct
+    {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"broken_mat.xml", "Material file cannot be read, default materials used: broken_mat.xml"},
+        {"missing_mat.xml", "Material file cannot be read, default materials used: missing_mat.xml"},
+        {"noroot_mat.xml", ""},
+        {"../outside_mat.xml", "Refused path outside the data folder: \"../outside_mat.xml\""},
+    };
+    for (const auto& c : cases)
+    {
+        MaterialLoader loader;
+        ::testing::internal::CaptureStdout();
+        loader.openFile(c.file);
+        const Material m = loader.loadMaterial("M", "");
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(m.name, "M") << c.file;
+        EXPECT_EQ(m.shininess, 0.0f) << c.file;
+        EXPECT_EQ(log.find(c.line), 0u) << c.file << ": " << log;
+    }
+}
