@@ -10,8 +10,6 @@
 namespace
 {
 
-std::unique_ptr<GraphicsManager> gmInstance;
-
 // Erases the first entry equal to `item` and deletes it; anything not
 // registered is neither erased nor deleted.
 template <typename Container, typename T>
@@ -39,6 +37,10 @@ void deleteAll(Container& container)
 
 GraphicsManager* GraphicsManager::getInstance()
 {
+    // Function-local, so it is destroyed before the OpenGL driver's
+    // file-scope instance: a prefab still registered at exit releases its
+    // buffers while the driver exists.
+    static std::unique_ptr<GraphicsManager> gmInstance;
     if (!gmInstance)
         gmInstance.reset(new GraphicsManager());
     return gmInstance.get();

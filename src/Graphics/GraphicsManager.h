@@ -63,9 +63,11 @@ public:
     // owns the result (the renderer deletes it).
     RenderData* getRenderData();
 
-    // Deletes everything registered. The application calls it at shutdown
-    // while the OpenGL context still exists: a prefab's model releases its
-    // buffers, which must not happen after the driver is gone.
+    // Deletes everything registered. The application calls it at shutdown,
+    // after the scene objects are gone (a live object would keep pointers to
+    // what this deletes) and while the OpenGL context still exists: a
+    // prefab's model releases its buffers, which must not happen after the
+    // driver is gone.
     void release();
 
     size_t getRenderObjectsCount() const { return _renderObjects.size(); }

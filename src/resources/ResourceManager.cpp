@@ -4,6 +4,9 @@
 #include "Graphics/LoadTexture.h"
 #include "Graphics/RShader.h"
 #include "Graphics/RTexture.h"
+#include "gui/FontLoader.h"
+#include "gui/RFont.h"
+#include "resources/DataPath.h"
 
 ResourceManager* ResourceManager::getInstance()
 {
@@ -60,5 +63,15 @@ RShader* ResourceManager::loadShader(const std::string& vertexPath, const std::s
     return loadResource<RShader>(key, [&] {
         const unsigned int program = ShaderLoader::loadShader(vertexPath.c_str(), fragmentPath.c_str(), defines);
         return new RShader(key, program);
+    });
+}
+
+RFont* ResourceManager::loadFont(const std::string& path, int pixelSize)
+{
+    return loadResource<RFont>(path, [&]() -> RFont* {
+        if (!isInsideDataFolder(path))
+            return nullptr;
+        FontLoader loader;
+        return loader.loadFont(path.c_str(), pixelSize);
     });
 }

@@ -9,6 +9,7 @@
 
 #include "resources/Resource.h"
 
+class RFont;
 class RShader;
 class RTexture2D;
 
@@ -42,6 +43,12 @@ public:
     // gives a program, with the driver's log written.
     RShader* loadShader(const std::string& vertexPath, const std::string& fragmentPath,
                         const std::vector<std::string>& defines);
+
+    // A font rendered at `pixelSize`, keyed by the path alone: a second
+    // request for the same file at another size returns the font at the
+    // size loaded first. Null, with nothing cached, when the file cannot be
+    // read as a font or lies outside the data folder.
+    RFont* loadFont(const std::string& path, int pixelSize);
 
     // Deletes every cached resource now, in load order. The application
     // calls it at shutdown while the OpenGL context is still current; the

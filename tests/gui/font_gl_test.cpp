@@ -11,6 +11,7 @@
 #include "gui/FontLoader.h"
 #include "gui/GUIVertex.h"
 #include "gui/Label.h"
+#include "resources/ResourceManager.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -118,7 +119,12 @@ TEST_F(FontTest, SpaceHasNoQuadButAdvances)
     EXPECT_EQ(space.height, 0);
     EXPECT_GT(space.advance, 0);
     const std::vector<GUIVertex> quad = readVertices(font->getVBO(), 4 * ' ', 4);
-    EXPECT_EQ(quad[0].position, quad[3].position + glm::vec3(0, 0, 0));
+    // An empty quad that takes no room in the atlas: the next glyph starts
+    // where this one does.
+    EXPECT_EQ(quad[0].position, quad[3].position);
+    EXPECT_EQ(quad[0].texCoord.x, quad[3].texCoord.x);
+    const std::vector<GUIVertex> next = readVertices(font->getVBO(), 4 * '!', 1);
+    EXPECT_EQ(next[0].texCoord.x, quad[0].texCoord.x);
 }
 
 TEST_F(FontTest, GlyphTextureHoldsTheGlyphsBottomRowFirst)
@@ -196,6 +202,35 @@ TEST_F(FontTest, LabelTurnsAsOneLineAboutItsOrigin)
     const glm::vec3 turned(label.getVerticesTransformMatrix(1) * glm::vec4(0, 0, 0, 1));
     EXPECT_NEAR(turned.x, 10.0f, 1e-4f);
     EXPECT_NEAR(turned.y, 20.0f + 0.5f * pen.x, 1e-4f);
+}
+
+TEST(FontCache, OneFontPerPathWhateverThePixelSize)
+{
+    TempDir dir;
+    dir.write("fonts/arial.ttf", readFile(FONT_PATH));
+    ScopedWorkingDirectory cwd(dir.path());
+    ResourceManager* manager = ResourceManager::getInstance();
+
+    EXPECT_EQ(manager->loadFont("fonts/missing.ttf", 32), nullptr);
+    EXPECT_EQ(manager->loadFont("../outside.ttf", 32), nullptr);
+    const size_t cached = manager->getResourceCount();
+
+    ::testing::internal::CaptureStdout();
+    RFont* big = manager->loadFont("fonts/arial.ttf", 32);
+    RFont* small = manager->loadFont("fonts/arial.ttf", 16);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(small, big);
+    EXPECT_EQ(manager->getResourceCount(), cached + 1);
+    EXPECT_NE(log.find("Resource nie istnieje. Tworzenie nowego zasobu... fonts/arial.ttf"), std::string::npos);
+    EXPECT_NE(log.find("Resource istnieje. Zwracam istniejacy zasob: fonts/arial.ttf"), std::string::npos);
+    // The size loaded first is the one kept.
+    EXPECT_EQ(big->getTexture()->getSize(), glm::uvec2(4096, 32));
+
+    // A failed load caches nothing: once the file is there, it loads.
+    dir.write("fonts/late.ttf", readFile(FONT_PATH));
+    EXPECT_NE(manager->loadFont("fonts/late.ttf", 12), nullptr);
+    manager->clear();
 }
 
 }  // namespace
