@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+namespace
+{
+bool errorTextWithoutLineEnd = false;
+}
+
 Window::Window()
     : _window(nullptr), _width(1024), _height(768), _positionX(100), _positionY(100),
       _title("New GLFW window")
@@ -24,6 +29,7 @@ bool Window::createWindow(int width, int height, int posX, int posY)
     if (!glfwInit())
     {
         fprintf(stderr, "VIDEO: Failed to initialize GLFW!\n");
+        errorTextWithoutLineEnd = false;
         return false;
     }
 
@@ -84,6 +90,12 @@ void Window::setCloseFlag()
 void Window::errorCallback(int code, const char* description)
 {
     fprintf(stderr, "%s", description != nullptr ? description : "");
+    errorTextWithoutLineEnd = true;
+}
+
+bool Window::errorLineOpen()
+{
+    return errorTextWithoutLineEnd;
 }
 
 bool Window::initGLEW()
@@ -94,6 +106,7 @@ bool Window::initGLEW()
     {
         fprintf(stderr, "VIDEO: Failed to initialize GLEW! Error: %s\n",
                 reinterpret_cast<const char*>(glewGetErrorString(code)));
+        errorTextWithoutLineEnd = false;
         return false;
     }
     return GLEW_VERSION_3_3;

@@ -40,6 +40,9 @@ public:
 
     // Writes GLFW's description as it is: no code, no line break.
     static void errorCallback(int code, const char* description);
+    // True when the last thing written to standard error was a GLFW
+    // description, which has no line break of its own.
+    static bool errorLineOpen();
 
     bool initGLEW();
 

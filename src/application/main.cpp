@@ -41,7 +41,9 @@ int main()
     win = new Window;
     if (!win->createWindow(gameCfg.windowWidth, gameCfg.windowHeight, 10, 40))
     {
-        fprintf(stderr, "\nLindora: cannot open a %dx%d window with an OpenGL 3.3 core context; exiting.\n",
+        if (Window::errorLineOpen())
+            fputc('\n', stderr);
+        fprintf(stderr, "Lindora: cannot open a %dx%d window with an OpenGL 3.3 core context; exiting.\n",
                 gameCfg.windowWidth, gameCfg.windowHeight);
         delete win;
         return 1;
