@@ -16,7 +16,7 @@
 #include "Graphics/RTexture.h"
 #include "Graphics/Renderer.h"
 #include "resources/ResourceManager.h"
-#include "support/TestSupport.h"
+#include "TestSupport.h"
 
 namespace rendertest
 {

@@ -12,7 +12,7 @@
 #include "gui/GUIVertex.h"
 #include "gui/Label.h"
 #include "resources/ResourceManager.h"
-#include "support/TestSupport.h"
+#include "TestSupport.h"
 
 namespace
 {
