@@ -363,7 +363,6 @@ TEST_F(SkyTest, CullingIsBackForTheMeshAfterIt)
     light(LT_DIRECTIONAL, 1.0f, 0.0f);
     add(backFacing);
     EXPECT_TRUE(near(draw(), {0, 255, 255, 255})) << describe(draw());
-    std::swap(indices[1], indices[2]);
 }
 
 class GUIPassTest : public RendererSuite
