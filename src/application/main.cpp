@@ -20,12 +20,14 @@
 #include "gui/Label.h"
 #include "resources/ResourceManager.h"
 #include "scene/Helpers.h"
+#include "physics/PhysicsManager.h"
 #include "scene/SceneManager.h"
 
 // Program-wide objects, reached by the input callbacks.
 std::string winTitle = "Lindora";
 GameConfig gameCfg;
 Window* win = nullptr;
+PhysicsManager* physMgr = nullptr;
 SceneManager* sceneMgr = nullptr;
 CameraFPS* camFPS = nullptr;
 SceneObject* dirLight = nullptr;
@@ -179,7 +181,8 @@ int main()
         return 1;
     }
 
-    sceneMgr = new SceneManager(nullptr, nullptr);
+    physMgr = new PhysicsManager;
+    sceneMgr = new SceneManager(physMgr, nullptr);
     Renderer* renderer = new Renderer(gameCfg.windowWidth, gameCfg.windowHeight);
 
     GraphicsManager::getInstance()->setWindDirection(glm::vec3(1.0f, 0.0f, 0.0f));
@@ -200,6 +203,7 @@ int main()
     double lastFrameTime = glfwGetTime();
     FrameRateCounter frameRate;
     frameRate.start(lastFrameTime);
+    physMgr->play();
 
     while (win->isOpened())
     {
@@ -221,7 +225,10 @@ int main()
         glfwSetCursorPos(win->getWindow(), win->getWidth() / 2, win->getHeight() / 2);
         camFPS->setRotation(static_cast<int>(cursorX), static_cast<int>(cursorY));
 
-        runSimulationSteps(frameTime, [](float dt) { GraphicsManager::getInstance()->update(dt); });
+        runSimulationSteps(frameTime, [](float dt) {
+            physMgr->simulate(dt);
+            GraphicsManager::getInstance()->update(dt);
+        });
 
         // The renderer deletes both lists.
         renderer->render(GraphicsManager::getInstance()->getRenderData());
@@ -231,9 +238,12 @@ int main()
         win->updateEvents();
     }
 
+    physMgr->stop();
     glfwSetInputMode(win->getWindow(), GLFW_CURSOR, GLFW_CURSOR_NORMAL);
 
+    physMgr->drop();
     renderer->drop();
+    // The scene manager holds the last reference to the physics manager.
     delete sceneMgr;
     // What draws goes while the context still exists (the window's
     // destructor terminates GLFW and with it the context): the display, the

@@ -5,9 +5,13 @@
 
 #include "scene/Skybox.h"
 
+#include "physics/PhysicsManager.h"
+
 SceneManager::SceneManager(PhysicsManager* physicsManager, SoundManager* soundManager)
     : _physicsManager(physicsManager), _soundManager(soundManager)
 {
+    if (_physicsManager != nullptr)
+        _physicsManager->grab();
     _busStart.position = glm::vec3(0.0f, 3.0f, 0.0f);
     _busStart.rotation = glm::vec3(0.0f, 0.0f, 0.0f);
 }
@@ -23,6 +27,11 @@ SceneManager::~SceneManager()
         _sceneObjects.pop_front();
         destroySceneObject(object);
     }
+    // Last: the bodies of the objects above belong to the physics manager,
+    // and this may be its final reference.
+    if (_physicsManager != nullptr)
+        _physicsManager->drop();
+    _physicsManager = nullptr;
 }
 
 SceneObject* SceneManager::addSceneObject(std::string name)

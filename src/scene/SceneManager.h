@@ -25,8 +25,10 @@ struct BusStart
 class SceneManager
 {
 public:
+    // Holds a reference to the physics manager (either may be null).
     SceneManager(PhysicsManager* physicsManager, SoundManager* soundManager);
-    // Destroys every scene object in creation order.
+    // Destroys every scene object in creation order, then drops the physics
+    // manager, which deletes the bodies if no one else holds it.
     ~SceneManager();
 
     SceneManager(const SceneManager&) = delete;

@@ -1,0 +1,39 @@
+#include "physics/ShapeSizes.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+bool usable(float value)
+{
+    return std::isfinite(value) && value > 0.0f;
+}
+}  // namespace
+
+btVector3 usableExtents(const btVector3& extents, const char* what)
+{
+    btVector3 result = extents;
+    bool changed = false;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!usable(result[i]))
+        {
+            result[i] = MIN_SHAPE_SIZE;
+            changed = true;
+        }
+    }
+    if (changed)
+        std::cout << what << " (" << extents.x() << ", " << extents.y() << ", " << extents.z()
+                  << ") are not all positive; using (" << result.x() << ", " << result.y() << ", "
+                  << result.z() << ")" << std::endl;
+    return result;
+}
+
+float usableLength(float length, const char* what)
+{
+    if (usable(length))
+        return length;
+    std::cout << what << " " << length << " is not positive; using " << MIN_SHAPE_SIZE << std::endl;
+    return MIN_SHAPE_SIZE;
+}
