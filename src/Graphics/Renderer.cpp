@@ -1,5 +1,6 @@
 #include "Graphics/Renderer.h"
 
+#include <cstdint>
 #include <string>
 
 #include <GL/glew.h>
