@@ -9,7 +9,17 @@
 #include "application/FrameTiming.h"
 #include "application/GameConfig.h"
 #include "application/Window.h"
+#include "Graphics/CameraFPS.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/Light.h"
+#include "Graphics/LoadTexture.h"
 #include "Graphics/OGLDriver.h"
+#include "Graphics/Renderer.h"
+#include "gui/GUIManager.h"
+#include "gui/Image.h"
+#include "gui/Label.h"
+#include "resources/ResourceManager.h"
+#include "scene/Helpers.h"
 #include "physics/PhysicsManager.h"
 #include "scene/SceneManager.h"
 
@@ -19,6 +29,25 @@ GameConfig gameCfg;
 Window* win = nullptr;
 PhysicsManager* physMgr = nullptr;
 SceneManager* sceneMgr = nullptr;
+CameraFPS* camFPS = nullptr;
+SceneObject* dirLight = nullptr;
+SceneObject* spot = nullptr;
+SceneObject* point = nullptr;
+SceneObject* point2 = nullptr;
+SceneObject* point3 = nullptr;
+Label* engineIsRunning = nullptr;
+
+// The on-screen display: the logo and the labels that main writes to.
+struct Display
+{
+    GUIManager* gui = nullptr;
+    Image* logo = nullptr;
+    Label* title = nullptr;
+    Label* gearRatio = nullptr;
+    Label* rpm = nullptr;
+    Label* throttle = nullptr;
+    Label* torque = nullptr;
+};
 
 void loadScene()
 {
@@ -33,6 +62,95 @@ void key_callback(GLFWwindow* window, int key, int scancode, int action, int mod
 
 void mouse_button_callback(GLFWwindow* window, int button, int action, int mods)
 {
+}
+
+// The free-look camera on "cam1", looking along -x from above the start.
+void createCamera()
+{
+    SceneObject* cam1 = sceneMgr->addSceneObject("cam1");
+    camFPS = GraphicsManager::getInstance()->addCameraFPS(gameCfg.windowWidth, gameCfg.windowHeight, 45.0f,
+                                                          0.1f, 1000.0f);
+    cam1->addComponent(camFPS);
+    camFPS->setRotationSpeed(0.001f);
+    camFPS->setMoveSpeed(8.0f);
+    cam1->setRotation(0.0f, degToRad(-90.0f), 0.0f);
+    cam1->setPosition(169.0f, 7.0f, -151.0f);
+}
+
+// The sun and four lights switched off at start (their objects inactive),
+// which driver input can turn on.
+void createLights()
+{
+    GraphicsManager* graphics = GraphicsManager::getInstance();
+    const glm::vec3 white(1.0f, 1.0f, 1.0f);
+
+    dirLight = sceneMgr->addSceneObject("light");
+    dirLight->addComponent(graphics->addDirectionalLight(white, 0.5f, 0.5f));
+    dirLight->setPosition(0.0f, 20.0f, 0.0f);
+    dirLight->setRotation(-0.62831855f, 1.5707964f, 0.0f);
+
+    const LightAttenuation pointAttenuation(1.0f, 0.1f, 0.01f);
+    const glm::vec3 pointPositions[3] = {{0.0f, 4.0f, 5.0f}, {0.0f, 4.5f, 0.0f}, {0.0f, 4.0f, -5.0f}};
+    SceneObject** pointObjects[3] = {&point, &point2, &point3};
+    const char* pointNames[3] = {"point1", "point2", "point3"};
+    for (int i = 0; i < 3; ++i)
+    {
+        SceneObject* object = sceneMgr->addSceneObject(pointNames[i]);
+        object->addComponent(graphics->addPointLight(white, 0.0f, 0.2f, pointAttenuation));
+        object->setPosition(pointPositions[i]);
+        object->setIsActive(false);
+        *pointObjects[i] = object;
+    }
+
+    spot = sceneMgr->addSceneObject("spot");
+    spot->addComponent(graphics->addSpotLight(white, 0.1f, 0.4f, degToRad(20.0f),
+                                              LightAttenuation(1.0f, 0.0014f, 0.000007f)));
+    spot->setPosition(0.0f, 5.0f, 5.0f);
+    spot->setRotation(0.0f, 0.0f, degToRad(-45.0f));
+    spot->setIsActive(false);
+}
+
+// The sky cube map belongs to main; null when the images cannot be read,
+// and then the clear colour stands in for the sky.
+RTextureCubeMap* createSky()
+{
+    const char* faces[6] = {"Skybox/rt.bmp", "Skybox/lt.bmp", "Skybox/up.bmp",
+                            "Skybox/dn.bmp", "Skybox/ft.bmp", "Skybox/bk.bmp"};
+    RTextureCubeMap* cubeMap = loadTextureCubeMap(faces, true);
+    sceneMgr->addSky(cubeMap);
+    return cubeMap;
+}
+
+// In the display's pixels: origin at the lower-left corner, y upwards.
+Display createDisplay()
+{
+    Display display;
+    display.gui = new GUIManager;
+    ResourceManager* resources = ResourceManager::getInstance();
+
+    RTexture2D* logoTexture = resources->loadTexture("opengl_logo.png");
+    display.logo = display.gui->addImage(logoTexture);
+    display.logo->setPosition(0.0f, static_cast<float>(gameCfg.windowHeight) - logoTexture->getSize().y / 2.0f, 0.0f);
+    display.logo->setScale(0.3f, 0.3f);
+
+    RFont* font = resources->loadFont("fonts/arial.ttf", 32);
+    if (font == nullptr)
+        std::cout << "Font fonts/arial.ttf could not be read; the display shows no text" << std::endl;
+
+    auto addLabel = [&](const std::string& text, float y) {
+        Label* label = display.gui->addLabel(font, text);
+        label->setColor(glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+        label->scale(0.6f, 0.6f);
+        label->setPosition(10.0f, y, 0.0f);
+        return label;
+    };
+    display.title = addLabel(winTitle, static_cast<float>(gameCfg.windowHeight - 20));
+    engineIsRunning = addLabel("Engine off", 70.0f);
+    display.gearRatio = addLabel("0", 55.0f);
+    display.rpm = addLabel("0", 40.0f);
+    display.throttle = addLabel("0", 25.0f);
+    display.torque = addLabel("0", 10.0f);
+    return display;
 }
 
 int main()
@@ -65,6 +183,22 @@ int main()
 
     physMgr = new PhysicsManager;
     sceneMgr = new SceneManager(physMgr, nullptr);
+    Renderer* renderer = new Renderer(gameCfg.windowWidth, gameCfg.windowHeight);
+
+    GraphicsManager::getInstance()->setWindDirection(glm::vec3(1.0f, 0.0f, 0.0f));
+    GraphicsManager::getInstance()->setWindVelocity(0.6f);
+
+    createCamera();
+    createLights();
+    RTextureCubeMap* skyCubeMap = createSky();
+    Display display = createDisplay();
+
+    // Mouse look measures from the centre. The events that opening the
+    // window queued (the pointer entering it, the capture's own warp) are
+    // taken first, so the first frame does not turn the view by wherever the
+    // pointer happened to be.
+    win->updateEvents();
+    glfwSetCursorPos(win->getWindow(), win->getWidth() / 2, win->getHeight() / 2);
 
     double lastFrameTime = glfwGetTime();
     FrameRateCounter frameRate;
@@ -82,12 +216,23 @@ int main()
             std::ostringstream title;
             title << winTitle << " | FPS: " << fps;
             win->setWindowTitle(title.str());
+            display.title->setText(title.str());
         }
         lastFrameTime = now;
 
-        runSimulationSteps(frameTime, [](float dt) { physMgr->simulate(dt); });
+        double cursorX = 0.0, cursorY = 0.0;
+        glfwGetCursorPos(win->getWindow(), &cursorX, &cursorY);
+        glfwSetCursorPos(win->getWindow(), win->getWidth() / 2, win->getHeight() / 2);
+        camFPS->setRotation(static_cast<int>(cursorX), static_cast<int>(cursorY));
 
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        runSimulationSteps(frameTime, [](float dt) {
+            physMgr->simulate(dt);
+            GraphicsManager::getInstance()->update(dt);
+        });
+
+        // The renderer deletes both lists.
+        renderer->render(GraphicsManager::getInstance()->getRenderData());
+        renderer->renderGUI(display.gui->getGUIRenderList());
 
         win->swapBuffers();
         win->updateEvents();
@@ -97,10 +242,17 @@ int main()
     glfwSetInputMode(win->getWindow(), GLFW_CURSOR, GLFW_CURSOR_NORMAL);
 
     physMgr->drop();
+    renderer->drop();
     // The scene manager holds the last reference to the physics manager.
     delete sceneMgr;
-    // Buffers go while the context still exists; the window's destructor
-    // terminates GLFW and with it the context.
+    // What draws goes while the context still exists (the window's
+    // destructor terminates GLFW and with it the context): the display, the
+    // graphics components no scene object took, the sky's cube map, the
+    // cached assets, and last the buffers.
+    delete display.gui;
+    GraphicsManager::getInstance()->release();
+    delete skyCubeMap;
+    ResourceManager::getInstance()->clear();
     OGLDriver::getInstance()->release();
     delete win;
     return 0;

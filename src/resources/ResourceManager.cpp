@@ -6,6 +6,9 @@
 #include "Graphics/RModel.h"
 #include "Graphics/RShader.h"
 #include "Graphics/RTexture.h"
+#include "gui/FontLoader.h"
+#include "gui/RFont.h"
+#include "resources/DataPath.h"
 
 ResourceManager* ResourceManager::getInstance()
 {
@@ -77,5 +80,15 @@ RModel* ResourceManager::loadModel(const std::string& path, const std::string& t
         // releases nothing.
         delete model;
         return resource;
+    });
+}
+
+RFont* ResourceManager::loadFont(const std::string& path, int pixelSize)
+{
+    return loadResource<RFont>(path, [&]() -> RFont* {
+        if (!isInsideDataFolder(path))
+            return nullptr;
+        FontLoader loader;
+        return loader.loadFont(path.c_str(), pixelSize);
     });
 }

@@ -10,6 +10,7 @@
 #include "resources/Resource.h"
 
 class RModel;
+class RFont;
 class RShader;
 class RTexture2D;
 
@@ -48,6 +49,11 @@ public:
     // first load wins and every object showing the file shares one set of
     // buffers. Null when the file cannot be loaded; nothing is cached then.
     RModel* loadModel(const std::string& path, const std::string& texturePath);
+    // A font rendered at `pixelSize`, keyed by the path alone: a second
+    // request for the same file at another size returns the font at the
+    // size loaded first. Null, with nothing cached, when the file cannot be
+    // read as a font or lies outside the data folder.
+    RFont* loadFont(const std::string& path, int pixelSize);
 
     // Deletes every cached resource now, in load order. The application
     // calls it at shutdown while the OpenGL context is still current; the

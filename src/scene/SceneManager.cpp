@@ -1,6 +1,9 @@
 #include "scene/SceneManager.h"
 
 #include <algorithm>
+#include <iostream>
+
+#include "scene/Skybox.h"
 
 #include "physics/PhysicsManager.h"
 
@@ -22,7 +25,7 @@ SceneManager::~SceneManager()
     {
         SceneObject* object = _sceneObjects.front();
         _sceneObjects.pop_front();
-        delete object;
+        destroySceneObject(object);
     }
     // Last: the bodies of the objects above belong to the physics manager,
     // and this may be its final reference.
@@ -44,7 +47,7 @@ void SceneManager::removeSceneObject(SceneObject* object)
     if (it == _sceneObjects.end())
         return;
     _sceneObjects.erase(it);
-    delete object;
+    destroySceneObject(object);
 }
 
 void SceneManager::removeSceneObject(const std::string& name)
@@ -55,7 +58,7 @@ void SceneManager::removeSceneObject(const std::string& name)
         {
             SceneObject* object = *it;
             it = _sceneObjects.erase(it);
-            delete object;
+            destroySceneObject(object);
         }
         else
         {
@@ -70,4 +73,24 @@ SceneObject* SceneManager::getSceneObject(const std::string& name) const
         if (object->getName() == name)
             return object;
     return nullptr;
+}
+
+void SceneManager::destroySceneObject(SceneObject* object)
+{
+    if (object == _sky)
+        _sky = nullptr;
+    delete object;
+}
+
+void SceneManager::addSky(RTextureCubeMap* cubeMap)
+{
+    if (cubeMap == nullptr)
+    {
+        std::cout << "Sky box: no cube map to show; the sky is left as it was" << std::endl;
+        return;
+    }
+    if (_sky != nullptr)
+        removeSceneObject(_sky->getName());
+    _sky = new Skybox(cubeMap, this);
+    _sceneObjects.push_back(_sky);
 }

@@ -9,6 +9,8 @@
 #include "scene/SceneObject.h"
 
 class PhysicsManager;
+class RTextureCubeMap;
+class Skybox;
 class SoundManager;
 
 // The map's start point for the bus. The rotation is in degrees as the scene
@@ -42,15 +44,27 @@ public:
     SceneObject* getSceneObject(const std::string& name) const;
     const std::list<SceneObject*>& getSceneObjects() const { return _sceneObjects; }
 
+    // Replaces the sky: every object named like the current sky is
+    // destroyed, then a new sky box of this cube map is made and owned here.
+    // A null cube map (the sky images could not be read) leaves the scene as
+    // it is, with one log line: the clear colour stands in for the sky.
+    void addSky(RTextureCubeMap* cubeMap);
+    Skybox* getSky() const { return _sky; }
+
     BusStart& getBusStart() { return _busStart; }
 
     PhysicsManager* getPhysicsManager() const { return _physicsManager; }
     SoundManager* getSoundManager() const { return _soundManager; }
 
 private:
+    // Every removal goes through here, so the sky pointer never outlives
+    // the sky.
+    void destroySceneObject(SceneObject* object);
+
     PhysicsManager* _physicsManager;
     SoundManager* _soundManager;
     std::list<SceneObject*> _sceneObjects;
+    Skybox* _sky = nullptr;  // also an entry of _sceneObjects
     BusStart _busStart;
 };
 

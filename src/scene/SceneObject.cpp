@@ -5,6 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Graphics/GraphicsManager.h"
+
 SceneObject::SceneObject(std::string name, SceneManager* sceneManager, SceneObject* parent)
     : _parent(nullptr),
       _name(std::move(name)),
@@ -46,12 +48,26 @@ SceneObject::~SceneObject()
     removeParent();
 }
 
-// Gives a component back to whoever owns it. Tree components belong to
-// their object; bodies and sounds stay with the physics and sound managers.
+// Gives a component back to whoever owns it: render objects, cameras and
+// lights to the graphics manager, which deletes them; tree components belong
+// to their object; bodies and sounds stay with the physics and sound managers.
 void SceneObject::releaseComponent(Component* component)
 {
+    GraphicsManager* graphicsManager = GraphicsManager::getInstance();
     switch (component->getType())
     {
+    case CT_RENDER_OBJECT:
+        if (RenderObject* renderObject = dynamic_cast<RenderObject*>(component))
+            graphicsManager->removeRenderObject(renderObject);
+        break;
+    case CT_CAMERA:
+        if (CameraStatic* camera = dynamic_cast<CameraStatic*>(component))
+            graphicsManager->removeCamera(camera);
+        break;
+    case CT_LIGHT:
+        if (Light* light = dynamic_cast<Light*>(component))
+            graphicsManager->removeLight(light);
+        break;
     case CT_TREE_COMPONENT:
         delete component;
         break;

@@ -1,0 +1,90 @@
+#ifndef LINDORA_GRAPHICS_GRAPHICSMANAGER_H
+#define LINDORA_GRAPHICS_GRAPHICSMANAGER_H
+
+#include <list>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "Graphics/CameraFPS.h"
+#include "Graphics/CameraStatic.h"
+#include "Graphics/Light.h"
+#include "Graphics/RenderData.h"
+#include "Graphics/RenderObject.h"
+
+// The process-wide registry of what is drawn or takes part in drawing:
+// render objects, cameras and lights. It owns every component registered
+// here; the scene objects they are attached to give them back through the
+// remove operations, which delete them. It also keeps the global wind that
+// sways trees.
+class GraphicsManager
+{
+public:
+    static GraphicsManager* getInstance();
+
+    // Deletes every registered render object, then every camera, then every
+    // light (see release()).
+    ~GraphicsManager();
+
+    GraphicsManager(const GraphicsManager&) = delete;
+    GraphicsManager& operator=(const GraphicsManager&) = delete;
+
+    // Takes ownership of the object and returns it.
+    RenderObject* addRenderObject(RenderObject* object);
+    // The first camera registered (and still registered) is the one drawn from.
+    CameraStatic* addCameraStatic(int windowWidth, int windowHeight, float viewAngle, float nearValue,
+                                  float farValue);
+    CameraFPS* addCameraFPS(int windowWidth, int windowHeight, float viewAngle, float nearValue,
+                            float farValue);
+    Light* addDirectionalLight(glm::vec3 color, float ambientIntensity, float diffuseIntensity);
+    Light* addPointLight(glm::vec3 color, float ambientIntensity, float diffuseIntensity,
+                         LightAttenuation attenuation);
+    Light* addSpotLight(glm::vec3 color, float ambientIntensity, float diffuseIntensity, float cutoff,
+                        LightAttenuation attenuation);
+
+    // Unregister and delete. A pointer that is not registered is left alone.
+    void removeRenderObject(RenderObject* object);
+    void removeCamera(CameraStatic* camera);
+    void removeLight(Light* light);
+
+    void setWindDirection(glm::vec3 direction) { _windDirection = direction; }
+    void setWindVelocity(float velocity) { _windVelocity = velocity; }
+    glm::vec3 getWindDirection() const { return _windDirection; }
+    float getWindVelocity() const { return _windVelocity; }
+    glm::vec3 getWindVector() const { return _windVector; }
+    float getWindValue() const { return _windValue; }
+
+    // Advances the wind by one simulation step of dt seconds.
+    void update(float dt);
+
+    // This frame's camera, active lights and meshes, opaque ones first (in
+    // the reverse of the order visited), then transparent ones (in order).
+    // Components not attached to a scene object are left out. The caller
+    // owns the result (the renderer deletes it).
+    RenderData* getRenderData();
+
+    // Deletes everything registered. The application calls it at shutdown,
+    // after the scene objects are gone (a live object would keep pointers to
+    // what this deletes) and while the OpenGL context still exists: a
+    // prefab's model releases its buffers, which must not happen after the
+    // driver is gone.
+    void release();
+
+    size_t getRenderObjectsCount() const { return _renderObjects.size(); }
+    size_t getCamerasCount() const { return _cameras.size(); }
+    size_t getLightsCount() const { return _lights.size(); }
+
+private:
+    GraphicsManager();
+
+    std::list<RenderObject*> _renderObjects;
+    std::vector<CameraStatic*> _cameras;
+    std::list<Light*> _lights;
+
+    glm::vec3 _windDirection;
+    float _windVelocity;
+    float _windValue;
+    glm::vec3 _windVector;
+};
+
+#endif

@@ -1,0 +1,58 @@
+#ifndef LINDORA_GRAPHICS_RENDERDATA_H
+#define LINDORA_GRAPHICS_RENDERDATA_H
+
+#include <list>
+
+#include <glm/glm.hpp>
+
+class CameraStatic;
+class Light;
+class RModel;
+class SceneObject;
+struct Mesh;
+
+// The object's own cached matrices, referred to rather than copied: the
+// renderer reads them in the frame the list was built, before anything can
+// move.
+struct TransformMatrices
+{
+    TransformMatrices(glm::mat4& transformMatrix_, glm::mat4& normalMatrix_)
+        : transformMatrix(transformMatrix_), normalMatrix(normalMatrix_)
+    {
+    }
+
+    glm::mat4& transformMatrix;
+    glm::mat4& normalMatrix;
+};
+
+// One mesh to draw.
+class RenderListElement
+{
+public:
+    RenderListElement(RModel* model, Mesh* mesh, TransformMatrices matrices, SceneObject* object)
+        : _model(model), _mesh(mesh), _transformMatrices(matrices), _object(object)
+    {
+    }
+
+    RModel* getModel() const { return _model; }
+    Mesh* getMesh() const { return _mesh; }
+    TransformMatrices& getTransformMatrices() { return _transformMatrices; }
+    SceneObject* getObject() const { return _object; }
+
+private:
+    RModel* _model;
+    Mesh* _mesh;
+    TransformMatrices _transformMatrices;
+    SceneObject* _object;
+};
+
+// One frame's input to the renderer, which deletes it after drawing. Only
+// the lists are owned; lights, models and objects are not.
+struct RenderData
+{
+    std::list<RenderListElement> renderList;  // opaque meshes first
+    CameraStatic* camera = nullptr;           // null when no camera is registered
+    std::list<Light*> lights;                 // active lights in registration order
+};
+
+#endif

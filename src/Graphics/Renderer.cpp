@@ -1,0 +1,357 @@
+#include "Graphics/Renderer.h"
+
+#include <cstdint>
+#include <string>
+
+#include <GL/glew.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Graphics/CameraStatic.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/Light.h"
+#include "Graphics/OGLDriver.h"
+#include "Graphics/RModel.h"
+#include "Graphics/RShader.h"
+#include "Graphics/RTexture.h"
+#include "Graphics/UBO.h"
+#include "resources/ResourceManager.h"
+#include "scene/SceneObject.h"
+#include "scene/TreeComponent.h"
+
+namespace
+{
+
+const unsigned int LIGHTS_BLOCK_SIZE = 4096;
+const unsigned int LIGHTS_BINDING_POINT = 0;
+// No shader holds more lights than this of one kind; the search for the
+// arrays' ends stops here whatever a program reports.
+const unsigned int MAX_LIGHTS_PER_KIND = 256;
+
+struct ShaderFiles
+{
+    const char* vertex;
+    const char* fragment;
+    std::vector<std::string> defines;
+};
+
+// Indexed by ShaderType.
+const ShaderFiles SHADER_FILES[SHADER_TYPES_COUNT] = {
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"SOLID"}},
+    {"Shaders/shader.vert", "Shaders/shader_notexture.frag", {"SOLID"}},
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"NORMALMAPPING"}},
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"SOLID", "ALPHA_TEST"}},
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"SOLID", "TRANSPARENCY"}},
+    {"Shaders/tree.vert", "Shaders/shader.frag", {"SOLID", "ALPHA_TEST"}},
+    {"Shaders/GUIshader.vert", "Shaders/GUIshader.frag", {}},
+    {"Shaders/GUIshader.vert", "Shaders/LabelShader.frag", {}},
+    {"Shaders/sky.vert", "Shaders/sky.frag", {}},
+};
+
+const char* const LIGHT_PREFIXES[3] = {"LightsBlock.DirLights[", "LightsBlock.PointLights[",
+                                       "LightsBlock.SpotLights["};
+
+// Member suffixes per light kind, in the order render() writes them.
+const std::vector<std::vector<const char*>> LIGHT_SUFFIXES = {
+    {".Base.Color", ".Base.AmbientIntensity", ".Base.DiffuseIntensity", ".Direction"},
+    {".Base.Color", ".Base.AmbientIntensity", ".Base.DiffuseIntensity", ".Position",
+     ".Attenuation.constant", ".Attenuation.linear", ".Attenuation.exp"},
+    {".Base.Base.Color", ".Base.Base.AmbientIntensity", ".Base.Base.DiffuseIntensity", ".Base.Position",
+     ".Base.Attenuation.constant", ".Base.Attenuation.linear", ".Base.Attenuation.exp", ".Direction",
+     ".CutoffCos"},
+};
+
+const char* const COUNT_NAMES[3] = {"LightsBlock.DirCount", "LightsBlock.PointCount",
+                                    "LightsBlock.SpotCount"};
+
+// Offsets of the named block members, or an empty result when the program
+// lacks any of them (OpenGL then writes no offsets at all).
+std::vector<int> queryOffsets(RShader* shader, const std::vector<std::string>& names)
+{
+    std::vector<const char*> pointers;
+    for (const std::string& name : names)
+        pointers.push_back(name.c_str());
+    std::vector<int> offsets(names.size(), -1);
+    shader->getUniformOffset(pointers.data(), static_cast<unsigned int>(pointers.size()), offsets.data());
+    for (int offset : offsets)
+        if (offset < 0)
+            return {};
+    return offsets;
+}
+
+void writeVec3(UBO* ubo, int offset, const glm::vec3& value)
+{
+    ubo->setUniform(offset, value.x);
+    ubo->setUniform(offset + 4, value.y);
+    ubo->setUniform(offset + 8, value.z);
+}
+
+void setVertexLayout()
+{
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(20));
+}
+
+void setTangentLayout()
+{
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(32));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(44));
+}
+
+}  // namespace
+
+Renderer::Renderer(unsigned int screenWidth, unsigned int screenHeight)
+    : _lightsUBO(nullptr), _screenWidth(screenWidth), _screenHeight(screenHeight), _countOffsets{-1, -1, -1}
+{
+    ResourceManager* resources = ResourceManager::getInstance();
+    for (const ShaderFiles& files : SHADER_FILES)
+        _shaders.push_back(resources->loadShader(files.vertex, files.fragment, files.defines));
+
+    _lightsUBO = OGLDriver::getInstance()->createUBO(LIGHTS_BLOCK_SIZE);
+    _lightsUBO->bindBufferBase(LIGHTS_BINDING_POINT);
+
+    // Every other program's block stays at binding point 0, OpenGL's
+    // initial value, so all of them read the same buffer.
+    if (_shaders[ST_SOLID] != nullptr)
+        _shaders[ST_SOLID]->setUniformBlockBinding("LightsBlock", LIGHTS_BINDING_POINT);
+    if (_shaders[ST_NORMALMAPPING] != nullptr)
+        _shaders[ST_NORMALMAPPING]->setUniformBlockBinding("LightsBlock", LIGHTS_BINDING_POINT);
+
+    findLightsBlockLayout();
+}
+
+Renderer::~Renderer()
+{
+    OGLDriver::getInstance()->deleteUBO(_lightsUBO);
+    _lightsUBO = nullptr;
+}
+
+RShader* Renderer::getShader(ShaderType type) const
+{
+    return static_cast<unsigned int>(type) < _shaders.size() ? _shaders[type] : nullptr;
+}
+
+unsigned int Renderer::getLightsCapacity(unsigned int lightType) const
+{
+    return lightType < _lightOffsets.size() ? static_cast<unsigned int>(_lightOffsets[lightType].size()) : 0;
+}
+
+// Asks program 0 for the offset of every member of every light it can hold.
+// An array's end shows as the first index whose names the program does not
+// know; a broken or missing program holds no lights at all, so nothing is
+// ever written at an offset the program did not report.
+void Renderer::findLightsBlockLayout()
+{
+    RShader* shader = _shaders.empty() ? nullptr : _shaders[ST_SOLID];
+    if (shader == nullptr)
+        return;
+
+    for (unsigned int kind = 0; kind < 3; ++kind)
+    {
+        for (unsigned int i = 0; i < MAX_LIGHTS_PER_KIND; ++i)
+        {
+            std::vector<std::string> names;
+            for (const char* suffix : LIGHT_SUFFIXES[kind])
+                names.push_back(LIGHT_PREFIXES[kind] + std::to_string(i) + "]" + suffix);
+            LightOffsets offsets = queryOffsets(shader, names);
+            if (offsets.empty())
+                break;
+            _lightOffsets[kind].push_back(offsets);
+        }
+        std::vector<int> count = queryOffsets(shader, {COUNT_NAMES[kind]});
+        _countOffsets[kind] = count.empty() ? -1 : count[0];
+    }
+    // The probe past each array's end is refused with an error by design;
+    // it must not linger for whoever checks the error state next.
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+}
+
+void Renderer::writeLights(const std::list<Light*>& lights)
+{
+    unsigned int counts[3] = {0, 0, 0};
+    for (Light* light : lights)
+    {
+        const unsigned int kind = static_cast<unsigned int>(light->getLightType());
+        if (kind >= 3 || counts[kind] >= _lightOffsets[kind].size())
+            continue;  // an unknown kind, or more lights than the shaders hold
+        const LightOffsets& offsets = _lightOffsets[kind][counts[kind]];
+        ++counts[kind];
+
+        writeVec3(_lightsUBO, offsets[0], light->getColor());
+        _lightsUBO->setUniform(offsets[1], light->getAmbientIntensity());
+        _lightsUBO->setUniform(offsets[2], light->getDiffiseIntenisty());
+        if (kind == LT_DIRECTIONAL)
+        {
+            writeVec3(_lightsUBO, offsets[3], light->getDirection());
+            continue;
+        }
+        const LightAttenuation& attenuation = light->getAttenuation();
+        writeVec3(_lightsUBO, offsets[3], light->getPosition());
+        _lightsUBO->setUniform(offsets[4], attenuation.constant);
+        _lightsUBO->setUniform(offsets[5], attenuation.linear);
+        _lightsUBO->setUniform(offsets[6], attenuation.exp);
+        if (kind == LT_SPOT)
+        {
+            writeVec3(_lightsUBO, offsets[7], light->getDirection());
+            _lightsUBO->setUniform(offsets[8], light->getCutoffCos());
+        }
+    }
+    for (unsigned int kind = 0; kind < 3; ++kind)
+        if (_countOffsets[kind] >= 0)
+            _lightsUBO->setUniform(_countOffsets[kind], static_cast<int>(counts[kind]));
+}
+
+void Renderer::render(RenderData* data)
+{
+    if (data == nullptr)
+        return;
+    writeLights(data->lights);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    CameraStatic* camera = data->camera;
+    if (camera == nullptr)
+    {
+        delete data;
+        return;
+    }
+
+    const glm::vec3 cameraPosition = camera->getPosition();
+    const glm::mat4 viewProjection = camera->getProjectionMatrix() * camera->getViewMatrix();
+
+    for (RenderListElement& element : data->renderList)
+    {
+        RModel* model = element.getModel();
+        Mesh* mesh = element.getMesh();
+        if (model == nullptr || mesh == nullptr || model->getVBO() == nullptr || model->getIBO() == nullptr)
+            continue;
+        const Material& material = mesh->material;
+        RShader* shader = getShader(material.shader);
+        if (shader == nullptr)
+            continue;
+        const ShaderType type = material.shader;
+        shader->enable();
+
+        glm::mat4& modelMatrix = element.getTransformMatrices().transformMatrix;
+        if (type == ST_SKY)
+        {
+            // Seen from inside, so both sides count; centred on the eye and
+            // never turned or scaled, so it looks infinitely far away. The
+            // matrix goes into the sky object's own cache, as drawn.
+            glDisable(GL_CULL_FACE);
+            modelMatrix = glm::translate(glm::mat4(1.0f), cameraPosition);
+        }
+        if (type == ST_TREE)
+        {
+            // Cut-out foliage is drawn opaque: blended leaves would need
+            // sorting to look right.
+            glDisable(GL_BLEND);
+            shader->setUniform("CameraPositionWorldspace", cameraPosition);
+            glm::vec3 wind = GraphicsManager::getInstance()->getWindVector();
+            SceneObject* object = element.getObject();
+            Component* tree = object != nullptr ? object->getComponent(CT_TREE_COMPONENT) : nullptr;
+            if (TreeComponent* treeComponent = dynamic_cast<TreeComponent*>(tree))
+                wind = treeComponent->getWindVector();
+            shader->setUniform("d", wind);
+        }
+        if (type == ST_ALPHA_TEST)
+            glDisable(GL_BLEND);
+
+        shader->setUniform("MVP", viewProjection * modelMatrix);
+        shader->setUniform("ModelMatrix", modelMatrix);
+        shader->setUniform("NormalMatrix", element.getTransformMatrices().normalMatrix);
+
+        model->getVBO()->bind();
+        setVertexLayout();
+
+        // Texture units are taken in this order from 0, skipping what the
+        // material lacks.
+        const bool hasNormalmap = material.normalmapTexture != nullptr;
+        if (hasNormalmap)
+        {
+            setTangentLayout();
+            shader->bindTexture("NormalmapTexture", material.normalmapTexture);
+        }
+        if (material.diffuseTexture != nullptr)
+            shader->bindTexture("Texture", material.diffuseTexture);
+        if (material.alphaTexture != nullptr)
+            shader->bindTexture("AlphaTexture", material.alphaTexture);
+        // Without it the shader would sample a unit left over from another
+        // mesh; it takes the texture's own alpha instead.
+        shader->setUniform("UseAlphaTexture", material.alphaTexture != nullptr ? 1 : 0);
+
+        shader->setUniform("matAmbient", material.ambientColor);
+        shader->setUniform("matDiffuse", material.diffuseColor);
+        shader->setUniform("matSpecular", material.specularColor);
+        shader->setUniform("Transparency", material.transparency);
+        shader->setUniform("SpecularPower", material.shininess);
+        shader->setUniform("CameraPosition", cameraPosition);
+        shader->setUniform("a", 1.0f);
+
+        model->getIBO()->bind();
+        glDrawElements(model->getPrimitiveType(), static_cast<GLsizei>(mesh->quantumOfVertices), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(mesh->firstVertex) * 4));
+
+        glDisableVertexAttribArray(0);
+        glDisableVertexAttribArray(1);
+        glDisableVertexAttribArray(2);
+        if (hasNormalmap)
+        {
+            glDisableVertexAttribArray(3);
+            glDisableVertexAttribArray(4);
+        }
+
+        if (type == ST_SKY)
+            glEnable(GL_CULL_FACE);
+        if (type == ST_TREE || type == ST_ALPHA_TEST)
+            glEnable(GL_BLEND);
+    }
+
+    delete data;
+}
+
+void Renderer::renderGUI(std::list<GUIRenderListElement>* list)
+{
+    if (list == nullptr)
+        return;
+    glDisable(GL_DEPTH_TEST);
+
+    // One unit per pixel, origin at the window's lower-left corner.
+    const glm::mat4 projection = glm::ortho(0.0f, static_cast<float>(_screenWidth), 0.0f,
+                                            static_cast<float>(_screenHeight), 1.0f, -1.5f);
+    const GLsizei stride = 20;  // GUIVertex
+    for (const GUIRenderListElement& record : *list)
+    {
+        RShader* shader = getShader(record.getShaderType());
+        // A record reaching past its buffer's vertices would draw from
+        // storage that was never filled.
+        VBO* vbo = record.getVBO();
+        if (shader == nullptr || vbo == nullptr || record.getTexture() == nullptr ||
+            static_cast<uint64_t>(record.getFirstVertex()) + 4 > vbo->getQuantumOfVertices())
+            continue;
+        shader->enable();
+        shader->setUniform("VerticesTransformMatrix", projection * record.getVerticesTransformMatrix());
+        shader->setUniform("TexCoordTransformMatrix", record.getTexCoordTransformMatrix());
+        shader->setUniform("color", record.getColor());
+        vbo->bind();
+        shader->bindTexture("Texture", record.getTexture());
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+        glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(record.getFirstVertex()), 4);
+        glDisableVertexAttribArray(0);
+        glDisableVertexAttribArray(1);
+    }
+
+    delete list;
+    glEnable(GL_DEPTH_TEST);
+}

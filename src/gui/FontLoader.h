@@ -1,0 +1,55 @@
+#ifndef LINDORA_GUI_FONTLOADER_H
+#define LINDORA_GUI_FONTLOADER_H
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "gui/RFont.h"
+
+// Renders a FreeType-readable font at one pixel size into an RFont. One
+// loader serves any number of loads, one at a time.
+class FontLoader
+{
+public:
+    FontLoader();
+    ~FontLoader();
+
+    FontLoader(const FontLoader&) = delete;
+    FontLoader& operator=(const FontLoader&) = delete;
+
+    // The new font (the caller owns it), or null when FreeType cannot open
+    // the face; nothing is logged then.
+    RFont* loadFont(const char* path, int pixelSize);
+
+    // Renders one glyph into the bitmap table and the font's metrics.
+    void loadChar(int code);
+    // Frees the glyph bitmaps.
+    void releaseTextureData();
+
+    int getAtlasWidth() const { return _atlasWidth; }
+    int getAtlasHeight() const { return _atlasHeight; }
+
+private:
+    // A rendered glyph, rows stored bottom row first so that texture row 0
+    // is the glyph's bottom, as the quads expect.
+    struct GlyphBitmap
+    {
+        unsigned char* pixels = nullptr;
+        int columns = 0;
+        int rows = 0;
+    };
+
+    FT_Library _library;
+    bool _libraryIsReady;
+    FT_Face _face;
+    RFont* _font;
+    GlyphBitmap* _bitmaps;
+    int _bitmapsCount;
+    int _atlasWidth;
+    int _atlasHeight;
+};
+
+// The smallest power of two, starting from 1, that is not below `value`.
+int next_p2(int value);
+
+#endif

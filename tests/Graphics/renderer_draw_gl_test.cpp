@@ -1,0 +1,425 @@
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Graphics/CameraStatic.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/OGLDriver.h"
+#include "Graphics/RShader.h"
+#include "RenderTestSupport.h"
+#include "gui/FontLoader.h"
+#include "gui/GUIVertex.h"
+#include "gui/Label.h"
+#include "scene/Cube.h"
+#include "scene/SceneObject.h"
+#include "scene/TreeComponent.h"
+
+namespace
+{
+
+using rendertest::CLEAR_COLOUR;
+using rendertest::describe;
+using rendertest::Framebuffer;
+using rendertest::near;
+using rendertest::Pixel;
+using rendertest::RendererSuite;
+using rendertest::quadModel;
+using rendertest::solidTexture;
+using rendertest::whiteMaterial;
+
+const float PI = 3.1415927f;
+const std::array<unsigned char, 4> WHITE = {255, 255, 255, 255};
+
+// A scene seen from a camera at the origin looking along +z; the objects it
+// draws stand where their scene objects are.
+class DrawTest : public RendererSuite
+{
+protected:
+    DrawTest() : _cameraObject("camera", nullptr, nullptr), _lightObject("light", nullptr, nullptr)
+    {
+        _camera = GraphicsManager::getInstance()->addCameraStatic(WIDTH, HEIGHT, 1.0f, 0.1f, 1000.0f);
+        _cameraObject.addComponent(_camera);
+    }
+    // The scene objects hand their lights, cameras and tree components back
+    // as they go; the models go after them.
+    ~DrawTest() override
+    {
+        _objects.clear();
+        for (RModel* model : _models)
+            delete model;
+    }
+
+    // Shows `model` on an object of its own; returns the object.
+    SceneObject* add(RModel* model)
+    {
+        _models.push_back(model);
+        _objects.push_back(std::make_unique<SceneObject>("object", nullptr, nullptr));
+        _shown.push_back({_objects.back().get(), model});
+        return _objects.back().get();
+    }
+
+    RTexture* texture(std::array<unsigned char, 4> rgba)
+    {
+        _textures.emplace_back(solidTexture(rgba));
+        return _textures.back().get();
+    }
+
+    Light* light(LightType type, float ambient, float diffuse, glm::vec3 color = glm::vec3(1.0f))
+    {
+        Light* made = nullptr;
+        GraphicsManager* manager = GraphicsManager::getInstance();
+        if (type == LT_DIRECTIONAL)
+            made = manager->addDirectionalLight(color, ambient, diffuse);
+        else if (type == LT_POINT)
+            made = manager->addPointLight(color, ambient, diffuse, LightAttenuation(1, 0, 0));
+        else
+            made = manager->addSpotLight(color, ambient, diffuse, 0.34906587f, LightAttenuation(1, 0, 0));
+        _lightObject.addComponent(made);
+        _lights.push_back(made);
+        return made;
+    }
+
+    // Renders everything shown so far, in the order shown, into a fresh
+    // framebuffer and returns the pixel at (x, y) (the centre by default).
+    Pixel draw(int x = WIDTH / 2, int y = HEIGHT / 2)
+    {
+        Framebuffer target(WIDTH, HEIGHT);
+        RenderData* data = new RenderData;
+        data->camera = _camera;
+        data->lights = _lights;
+        for (const Shown& shown : _shown)
+            data->renderList.emplace_back(shown.model, shown.model->getMesh(0),
+                                          TransformMatrices(shown.object->getGlobalTransformMatrix(),
+                                                            shown.object->getGlobalNormalMatrix()),
+                                          shown.object);
+        renderer->render(data);
+        return target.pixel(x, y);
+    }
+
+    static GLint samplerUnit(ShaderType type, const char* name)
+    {
+        const GLuint program = renderer->getShader(type)->getProgram();
+        GLint unit = -1;
+        glGetUniformiv(program, glGetUniformLocation(program, name), &unit);
+        return unit;
+    }
+
+    struct Shown
+    {
+        SceneObject* object;
+        RModel* model;
+    };
+
+    SceneObject _cameraObject;
+    SceneObject _lightObject;
+    CameraStatic* _camera;
+    std::list<Light*> _lights;
+    std::vector<std::unique_ptr<SceneObject>> _objects;
+    std::vector<Shown> _shown;
+    std::vector<RModel*> _models;
+    std::vector<std::unique_ptr<RTexture>> _textures;
+};
+
+struct LightingCase
+{
+    const char* name;
+    LightType type;
+    float ambient, diffuse;
+    glm::vec3 lightPosition;
+    glm::vec3 lightRotation;
+    LightAttenuation attenuation;
+    glm::vec4 specular;  // material specular colour
+    float shininess;
+    Pixel expected;
+};
+
+class Lighting : public DrawTest, public ::testing::WithParamInterface<LightingCase>
+{
+};
+
+// A white quad 5 units ahead, facing the camera: the centre pixel shows the
+// light that reaches it.
+TEST_P(Lighting, CentrePixelShowsTheLightThatReachesTheQuad)
+{
+    const LightingCase& c = GetParam();
+    Material material = whiteMaterial(ST_SOLID, texture(WHITE));
+    material.specularColor = c.specular;
+    material.shininess = c.shininess;
+    add(quadModel(material, 5.0f));
+    Light* made = light(c.type, c.ambient, c.diffuse);
+    made->setAttenuation(c.attenuation);
+    _lightObject.setPosition(c.lightPosition);
+    _lightObject.setRotation(c.lightRotation);
+
+    const Pixel pixel = draw();
+    EXPECT_TRUE(near(pixel, c.expected)) << describe(pixel) << " expected " << describe(c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Lighting,
+    ::testing::Values(
+        // Ambient 0.1 + diffuse 0.5 head-on.
+        LightingCase{"DirectionalHeadOn", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, 0, 0}, {}, {0, 0, 0, 0}, 0,
+                     {153, 153, 153, 255}},
+        // 60 degrees off the normal: half the diffuse.
+        LightingCase{"DirectionalSlanted", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, PI / 3, 0}, {}, {0, 0, 0, 0}, 0,
+                     {89, 89, 89, 255}},
+        // From behind the quad only the ambient part is left.
+        LightingCase{"DirectionalFromBehind", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, PI, 0}, {}, {0, 0, 0, 0}, 0,
+                     {26, 26, 26, 255}},
+        // Two units away with 1 + 0.5 d: half the light.
+        LightingCase{"PointAttenuated", LT_POINT, 0.0f, 1.0f, {0, 0, 3}, {0, 0, 0}, {1, 0.5f, 0}, {0, 0, 0, 0}, 0,
+                     {128, 128, 128, 255}},
+        LightingCase{"SpotInsideTheCone", LT_SPOT, 0.0f, 0.8f, {0, 0, 3}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0, 0}, 0,
+                     {204, 204, 204, 255}},
+        // Turned away, the quad is outside the cone: not even ambient.
+        LightingCase{"SpotTurnedAway", LT_SPOT, 0.3f, 0.8f, {0, 0, 3}, {0, PI, 0}, {1, 0, 0}, {0, 0, 0, 0}, 0,
+                     {0, 0, 0, 255}},
+        // Head-on highlight: shininess 0.25 of the 3DS kind is exponent 32.
+        LightingCase{"Specular", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, 0, 0}, {}, {0.5f, 0.5f, 0.5f, 1}, 0.25f,
+                     {217, 217, 217, 255}}),
+    [](const ::testing::TestParamInfo<LightingCase>& param) { return param.param.name; });
+
+TEST_F(DrawTest, ColouredLightTintsAndNoLightLeavesBlack)
+{
+    add(quadModel(whiteMaterial(ST_SOLID, texture(WHITE)), 5.0f));
+    EXPECT_TRUE(near(draw(), {0, 0, 0, 255})) << describe(draw());
+    light(LT_DIRECTIONAL, 0.0f, 1.0f, glm::vec3(1, 0, 0));
+    EXPECT_TRUE(near(draw(), {255, 0, 0, 255})) << describe(draw());
+}
+
+TEST_F(DrawTest, UntexturedMaterialShowsItsColours)
+{
+    Material material = whiteMaterial(ST_NO_TEXTURE, nullptr);
+    material.ambientColor = glm::vec4(0, 0, 1, 1);
+    material.diffuseColor = glm::vec4(0, 1, 0, 1);
+    add(quadModel(material, 5.0f));
+    light(LT_DIRECTIONAL, 0.4f, 0.6f);
+    const Pixel pixel = draw();
+    EXPECT_TRUE(near(pixel, {0, 153, 102, 255})) << describe(pixel);
+}
+
+TEST_F(DrawTest, NormalMapTurnsTheNormalAlongTheTangent)
+{
+    Material flat = whiteMaterial(ST_NORMALMAPPING, texture(WHITE));
+    flat.normalmapTexture = texture({128, 128, 255, 255});
+    add(quadModel(flat, 5.0f));
+    light(LT_DIRECTIONAL, 0.1f, 0.5f);
+    EXPECT_TRUE(near(draw(), {153, 153, 153, 255})) << describe(draw());
+    // Units: the normal map first, then the diffuse texture.
+    EXPECT_EQ(samplerUnit(ST_NORMALMAPPING, "NormalmapTexture"), 0);
+    EXPECT_EQ(samplerUnit(ST_NORMALMAPPING, "Texture"), 1);
+
+    // A map pointing along the tangent leaves the head-on light grazing.
+    _shown.clear();
+    Material tilted = flat;
+    tilted.normalmapTexture = texture({255, 128, 128, 255});
+    add(quadModel(tilted, 5.0f));
+    EXPECT_TRUE(near(draw(), {26, 26, 26, 255}, 4)) << describe(draw());
+}
+
+TEST_F(DrawTest, DiffuseTextureAloneTakesUnitZero)
+{
+    add(quadModel(whiteMaterial(ST_SOLID, texture(WHITE)), 5.0f));
+    draw();
+    EXPECT_EQ(samplerUnit(ST_SOLID, "Texture"), 0);
+}
+
+TEST_F(DrawTest, AlphaTestCutsByTextureAlphaOrByTheAlphaTexture)
+{
+    light(LT_DIRECTIONAL, 1.0f, 0.0f);
+    add(quadModel(whiteMaterial(ST_ALPHA_TEST, texture({255, 255, 255, 0})), 5.0f));
+    EXPECT_TRUE(near(draw(), CLEAR_COLOUR)) << describe(draw());
+
+    _shown.clear();
+    Material kept = whiteMaterial(ST_ALPHA_TEST, texture(WHITE));
+    add(quadModel(kept, 5.0f));
+    EXPECT_TRUE(near(draw(), {255, 255, 255, 255})) << describe(draw());
+
+    // A black mask cuts even an opaque texture.
+    _shown.clear();
+    kept.alphaTexture = texture({0, 0, 0, 255});
+    add(quadModel(kept, 5.0f));
+    EXPECT_TRUE(near(draw(), CLEAR_COLOUR)) << describe(draw());
+}
+
+// A red opaque wall behind; then, in front, a mesh of the given kind; then
+// a half-transparent white quad nearest. The nearest one must still blend:
+// whatever the middle mesh switched off is on again.
+class StateRestored : public DrawTest, public ::testing::WithParamInterface<ShaderType>
+{
+};
+
+TEST_P(StateRestored, BlendingCullingAndDepthAreOnForTheNextMesh)
+{
+    light(LT_DIRECTIONAL, 1.0f, 0.0f);
+    Material wall = whiteMaterial(ST_SOLID, texture({255, 0, 0, 255}));
+    add(quadModel(wall, 8.0f));
+
+    Material middle = whiteMaterial(GetParam(), texture({255, 0, 0, 255}));
+    if (GetParam() == ST_SKY)
+        middle.diffuseTexture = nullptr;  // the sky's own test covers its looks
+    add(quadModel(middle, 7.0f, 0.5f));  // small, around the centre
+
+    Material glass = whiteMaterial(ST_TRANSPARENCY, texture(WHITE));
+    glass.transparency = 0.5f;
+    add(quadModel(glass, 5.0f));
+
+    // Half white over red; alpha blends too (0.5 * 0.5 + 1 * 0.5).
+    const Pixel pixel = draw(2, 2);  // away from the middle mesh
+    EXPECT_TRUE(near(pixel, {255, 128, 128, 191})) << describe(pixel);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StateRestored, ::testing::Values(ST_TREE, ST_ALPHA_TEST, ST_SKY, ST_SOLID));
+
+TEST_F(DrawTest, TreesSwayWithTheirOwnWindOrTheGlobalOne)
+{
+    GraphicsManager* manager = GraphicsManager::getInstance();
+    manager->setWindDirection(glm::vec3(1, 0, 0));
+    manager->setWindVelocity(0.6f);
+    manager->update(0.5f);
+    SceneObject* plain = add(quadModel(whiteMaterial(ST_TREE, texture(WHITE)), 5.0f));
+    (void)plain;
+    draw();
+    const GLuint program = renderer->getShader(ST_TREE)->getProgram();
+    GLfloat wind[3] = {0, 0, 0};
+    glGetUniformfv(program, glGetUniformLocation(program, "d"), wind);
+    EXPECT_EQ(glm::vec3(wind[0], wind[1], wind[2]), manager->getWindVector());
+
+    _shown.clear();
+    SceneObject* tree = add(quadModel(whiteMaterial(ST_TREE, texture(WHITE)), 5.0f));
+    TreeComponent* component = new TreeComponent;
+    tree->addComponent(component);
+    draw();
+    glGetUniformfv(program, glGetUniformLocation(program, "d"), wind);
+    EXPECT_EQ(glm::vec3(wind[0], wind[1], wind[2]), component->getWindVector());
+    manager->setWindDirection(glm::vec3(0.0f));
+    manager->setWindVelocity(0.0f);
+}
+
+// Six faces of six colours, one texel each.
+class SkyTest : public DrawTest
+{
+protected:
+    SkyTest()
+    {
+        unsigned char faces[6][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                                     {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+        unsigned char* data[6];
+        for (int i = 0; i < 6; ++i)
+            data[i] = faces[i];
+        _cubeMap = std::make_unique<RTextureCubeMap>("", data, TF_RGBA, 1);
+        Material material;
+        material.diffuseTexture = _cubeMap.get();
+        material.shader = ST_SKY;
+        _sky = std::make_unique<Cube>(900.0f, material);
+        _sky->init();
+        _skyObject = add(nullptr);
+        _shown.back().model = _sky->getModel();
+        _models.pop_back();
+    }
+
+    std::unique_ptr<RTextureCubeMap> _cubeMap;
+    std::unique_ptr<Cube> _sky;
+    SceneObject* _skyObject;
+};
+
+TEST_F(SkyTest, SurroundsTheCameraWhereverItsObjectIs)
+{
+    _skyObject->setPosition(500.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(near(draw(), {0, 255, 255, 255})) << describe(draw());  // +z: "ft"
+    _cameraObject.setRotation(0.0f, PI / 2, 0.0f);
+    EXPECT_TRUE(near(draw(), {255, 0, 0, 255})) << describe(draw());  // +x: "rt"
+    _cameraObject.setPosition(3.0f, 2.0f, 1.0f);
+    draw();
+    EXPECT_EQ(_skyObject->getGlobalTransformMatrix()[3], glm::vec4(3, 2, 1, 1));
+}
+
+TEST_F(SkyTest, StaysBehindWhatIsFartherThanItsSideButInsideTheFarPlane)
+{
+    light(LT_DIRECTIONAL, 1.0f, 0.0f);
+    add(quadModel(whiteMaterial(ST_SOLID, texture(WHITE)), 800.0f, 2000.0f));
+    EXPECT_TRUE(near(draw(), {255, 255, 255, 255})) << describe(draw());
+}
+
+TEST_F(SkyTest, CullingIsBackForTheMeshAfterIt)
+{
+    // One triangle seen from behind (clockwise on screen): culled.
+    Vertex* vertices = new Vertex[3];
+    vertices[0].position = glm::vec3(-10, -10, 5);
+    vertices[1].position = glm::vec3(0, 10, 5);
+    vertices[2].position = glm::vec3(10, -10, 5);
+    unsigned int* indices = new unsigned int[3]{0, 2, 1};
+    Mesh* meshes = new Mesh[1];
+    meshes[0].material = whiteMaterial(ST_SOLID, texture(WHITE));
+    meshes[0].quantumOfVertices = 3;
+    Model* model = new Model(vertices, 3, indices, 3, meshes, 1, nullptr, 0, GL_TRIANGLES);
+    RModel* backFacing = new RModel("", model);
+    delete model;
+    light(LT_DIRECTIONAL, 1.0f, 0.0f);
+    add(backFacing);
+    EXPECT_TRUE(near(draw(), {0, 255, 255, 255})) << describe(draw());
+}
+
+class GUIPassTest : public RendererSuite
+{
+};
+
+TEST_F(GUIPassTest, VertexAtTheWindowSizeLandsInTheTopRightPixel)
+{
+    // A one-pixel square whose far corner is (width, height).
+    const float w = static_cast<float>(WIDTH), h = static_cast<float>(HEIGHT);
+    const GUIVertex quad[4] = {{glm::vec3(w - 1, h, 0), glm::vec2(0, 1)},
+                               {glm::vec3(w - 1, h - 1, 0), glm::vec2(0, 0)},
+                               {glm::vec3(w, h, 0), glm::vec2(1, 1)},
+                               {glm::vec3(w, h - 1, 0), glm::vec2(1, 0)}};
+    VBO* vbo = OGLDriver::getInstance()->createVBO(sizeof(quad));
+    vbo->addVertexData(quad, 4);
+    std::unique_ptr<RTexture2D> white(solidTexture(WHITE));
+
+    Framebuffer target(WIDTH, HEIGHT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    auto* list = new std::list<GUIRenderListElement>;
+    list->emplace_back(vbo, 0, glm::mat4(1.0f), glm::mat4(1.0f), glm::vec4(1, 0, 0, 1), white.get(), ST_GUI);
+    renderer->renderGUI(list);
+
+    EXPECT_TRUE(near(target.pixel(WIDTH - 1, HEIGHT - 1), {255, 0, 0, 255})) << describe(target.pixel(WIDTH - 1, HEIGHT - 1));
+    EXPECT_TRUE(near(target.pixel(WIDTH - 2, HEIGHT - 2), CLEAR_COLOUR));
+    EXPECT_TRUE(near(target.pixel(WIDTH - 2, HEIGHT - 1), CLEAR_COLOUR));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    OGLDriver::getInstance()->deleteVBO(vbo);
+}
+
+TEST_F(GUIPassTest, LaterRecordsCoverEarlierOnesAndLabelsBlendTheirGlyphs)
+{
+    FontLoader loader;
+    std::unique_ptr<RFont> font(loader.loadFont(
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 32));
+    ASSERT_NE(font, nullptr);
+    Label label(font.get());
+    label.setText("I");
+    label.setColor(glm::vec4(1, 1, 0, 1));
+    label.setPosition(20.0f, 10.0f, 0.0f);
+    const CharacterInfo& info = font->getCharacterInfo('I');
+
+    Framebuffer target(WIDTH, HEIGHT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    auto* list = new std::list<GUIRenderListElement>;
+    label.addDataToRenderList(list);
+    renderer->renderGUI(list);
+
+    // Inside the stem of the I: the label's colour; beside it: untouched.
+    const int stemX = 20 + info.left + info.width / 2;
+    const int stemY = 10 + info.height / 2;
+    EXPECT_TRUE(near(target.pixel(stemX, stemY), {255, 255, 0, 255})) << describe(target.pixel(stemX, stemY));
+    EXPECT_TRUE(near(target.pixel(stemX + info.width + 4, stemY), CLEAR_COLOUR));
+    EXPECT_TRUE(near(target.pixel(stemX, 10 + info.height + 4), CLEAR_COLOUR));
+}
+
+}  // namespace
