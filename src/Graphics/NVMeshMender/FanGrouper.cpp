@@ -99,7 +99,7 @@ void FanGrouper::load(const uint32_t* corners, size_t count)
         _vertex[i] = _indices[corner];
         _wraps[i] = _wrap.empty() ? 0 : _wrap[corner];
         const FaceFrame& face = _faces[corner / 3];
-        _weight[i] = face.weight;
+        _weight[i] = _settings.weight(face);
         if (_settings.computeNormals)
         {
             _normal[i] = face.normal.unpack();
@@ -172,47 +172,71 @@ template <typename Visit> void FanGrouper::forEachPair(Visit visit) const
 }
 
 // The common fan: a few corners, all of one vertex and with all their
-// vectors. Edge neighbours are found by comparing the corners' other two
+// vectors. It is read straight from the face frames into registers-sized
+// local arrays, which costs about a third of load() plus the generic
+// grouping, and edge neighbours are found by comparing the corners' other two
 // positions directly, without the sorted edge list. When every pair of
 // neighbours is within all three creases and the fan is connected, the
 // generic grouping would make one group of everything; this gives the same
 // vertex without building it. Anything else returns false, untouched.
-bool FanGrouper::mendSmallSmoothFan()
+bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
 {
     constexpr size_t kMaxCorners = 16;
-    if (_count > kMaxCorners || !_allNormals || !_allTangents)
+    if (count > kMaxCorners)
         return false;
-    uint32_t others[kMaxCorners][2];
-    for (size_t i = 0; i < _count; ++i)
+    const uint32_t vertex = _indices[corners[0]];
+    const uint8_t wrap = _wrap.empty() ? 0 : _wrap[corners[0]];
+    // Kept normals are all the one of the fan's only vertex.
+    Vec3 keptNormal(0.0f);
+    if (!_settings.computeNormals)
     {
-        if (_vertex[i] != _vertex[0] || _wraps[i] != _wraps[0])
+        const Vec3 kept = toVec(_vertices[vertex].normal);
+        const float length = glm::length(kept);
+        if (!(std::isfinite(length) && length > 0.0f))
             return false;
-        const uint32_t corner = _corner[i];
+        keptNormal = kept / length;
+    }
+    Vec3 normal[kMaxCorners], tangent[kMaxCorners], binormal[kMaxCorners];
+    float weight[kMaxCorners];
+    uint32_t others[kMaxCorners][2];
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t corner = corners[i];
+        if (_indices[corner] != vertex || (!_wrap.empty() && _wrap[corner] != wrap))
+            return false;
         const uint32_t first = corner - corner % 3;
+        const FaceFrame& face = _faces[first / 3];
+        // A face has tangents only where it has a normal.
+        if (!face.hasTangents)
+            return false;
+        normal[i] = _settings.computeNormals ? face.normal.unpack() : keptNormal;
+        tangent[i] = face.tangent.unpack();
+        binormal[i] = face.binormal.unpack();
+        weight[i] = _settings.weight(face);
         others[i][0] = _positionOf[_indices[first + (corner - first + 1) % 3]];
         others[i][1] = _positionOf[_indices[first + (corner - first + 2) % 3]];
     }
     uint32_t neighbours[kMaxCorners] = {};
-    for (size_t a = 0; a < _count; ++a)
-        for (size_t b = a + 1; b < _count; ++b)
+    for (size_t a = 0; a < count; ++a)
+        for (size_t b = a + 1; b < count; ++b)
         {
             const bool shareEdge = others[a][0] == others[b][0] || others[a][0] == others[b][1] ||
                                    others[a][1] == others[b][0] || others[a][1] == others[b][1];
             if (!shareEdge)
                 continue;
-            if (glm::dot(_normal[a], _normal[b]) < _settings.normalCos ||
-                glm::dot(_tangent[a], _tangent[b]) < _settings.tangentCos ||
-                glm::dot(_binormal[a], _binormal[b]) < _settings.binormalCos)
+            if (glm::dot(normal[a], normal[b]) < _settings.normalCos ||
+                glm::dot(tangent[a], tangent[b]) < _settings.tangentCos ||
+                glm::dot(binormal[a], binormal[b]) < _settings.binormalCos)
                 return false;
             neighbours[a] |= 1u << b;
             neighbours[b] |= 1u << a;
         }
-    const uint32_t all = uint32_t((uint64_t(1) << _count) - 1);
+    const uint32_t all = uint32_t((uint64_t(1) << count) - 1);
     uint32_t reached = 1;
     for (uint32_t previous = 0; reached != previous;)
     {
         previous = reached;
-        for (size_t i = 0; i < _count; ++i)
+        for (size_t i = 0; i < count; ++i)
             if (reached & (1u << i))
                 reached |= neighbours[i];
     }
@@ -220,14 +244,14 @@ bool FanGrouper::mendSmallSmoothFan()
         return false;
 
     Vec3 normalSum(0.0f), tangentSum(0.0f), binormalSum(0.0f);
-    for (size_t i = 0; i < _count; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        normalSum += _weight[i] * _normal[i];
-        tangentSum += _weight[i] * _tangent[i];
-        binormalSum += _weight[i] * _binormal[i];
+        normalSum += weight[i] * normal[i];
+        tangentSum += weight[i] * tangent[i];
+        binormalSum += weight[i] * binormal[i];
     }
-    _vertices[_vertex[0]].s += float(_wraps[0]);
-    writeVertex(_vertex[0], normalSum, tangentSum, binormalSum);
+    _vertices[vertex].s += float(wrap);
+    writeVertex(vertex, normalSum, tangentSum, binormalSum);
     return true;
 }
 
@@ -345,9 +369,9 @@ void FanGrouper::writeVertex(uint32_t out, const Vec3& normalSum, const Vec3& ta
 
 void FanGrouper::mend(const uint32_t* corners, size_t count, std::vector<unsigned>& mapping)
 {
-    load(corners, count);
-    if (mendSmallSmoothFan())
+    if (mendSmallSmoothFan(corners, count))
         return;
+    load(corners, count);
     collectEdges();
     group(_normalParent, _settings.normalCos, _normal, _hasNormal, _allNormals, nullptr);
     group(_tangentParent, _settings.tangentCos, _tangent, _hasTangents, _allTangents, &_normalParent);

@@ -34,7 +34,7 @@ struct PackedUnit
 
 struct FaceFrame
 {
-    float weight = 0.0f;
+    float area = 0.0f;    // when hasNormal; MendSettings turns it into the weight
     PackedUnit normal;    // when hasNormal
     PackedUnit tangent;   // direction of growing s, when hasTangents
     PackedUnit binormal;  // direction of growing t, when hasTangents
@@ -62,6 +62,12 @@ struct MendSettings
     float normalCos = 0.0f;
     float tangentCos = 0.0f;
     float binormalCos = 0.0f;
+    // A face with a normal weighs weightBase + weightScale * area, one
+    // without none. Applied where the corners are read, so that the face
+    // array is written once instead of being swept again.
+    float weightBase = 1.0f;
+    float weightScale = 0.0f;
+    float weight(const FaceFrame& face) const { return face.hasNormal ? weightBase + weightScale * face.area : 0.0f; }
 };
 
 // Groups the corners around one position and gives every (vertex, group)
@@ -103,7 +109,7 @@ private:
     void group(std::vector<uint32_t>& parent, float minCos, const std::vector<Vec3>& vec,
                const std::vector<uint8_t>& has, bool allHave, const std::vector<uint32_t>* outerRoot);
     void adoptLeftovers(std::vector<uint32_t>& parent, const std::vector<uint32_t>* outerRoot);
-    bool mendSmallSmoothFan();
+    bool mendSmallSmoothFan(const uint32_t* corners, size_t count);
     void flatten(std::vector<uint32_t>& parent);
     void writeVertex(uint32_t out, const Vec3& normalSum, const Vec3& tangentSum, const Vec3& binormalSum);
     void writeVertex(uint32_t out, uint32_t i)

@@ -33,17 +33,22 @@ constexpr float kDegenerateSine = 1e-6f;
 // ---------------------------------------------------------------- Face frames
 
 // `wrap` (empty or one flag per corner) adds 1 to a corner's s before the
-// derivation, for triangles that straddle a cylindrical seam.
+// derivation, for triangles that straddle a cylindrical seam. Sets the weight
+// scale in `settings` from the mean area.
 std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std::vector<unsigned>& indices,
-                                  const std::vector<uint8_t>& wrap, float areaWeight)
+                                  const std::vector<uint8_t>& wrap, float areaWeight, MendSettings& settings)
 {
     const size_t count = indices.size() / 3;
-    std::vector<FaceFrame> faces(count);
+    // Filled by push_back: a sized vector would first zero the whole array,
+    // one more sweep over the largest buffer of the mend.
+    std::vector<FaceFrame> faces;
+    faces.reserve(count);
     double totalArea = 0.0;
     size_t withArea = 0;
     const float minSine2 = kDegenerateSine * kDegenerateSine;
     for (size_t f = 0; f < count; ++f)
     {
+        FaceFrame& face = faces.emplace_back();
         const Vertex& a = vertices[indices[3 * f]];
         const Vertex& b = vertices[indices[3 * f + 1]];
         const Vertex& c = vertices[indices[3 * f + 2]];
@@ -54,12 +59,11 @@ std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std
         // Also false for NaN and for overflowing coordinates.
         if (!(twiceArea2 > minSine2 * glm::dot(e1, e1) * glm::dot(e2, e2)) || !std::isfinite(twiceArea2))
             continue;
-        FaceFrame& face = faces[f];
         const float twiceArea = std::sqrt(twiceArea2);
         face.normal = PackedUnit(n / twiceArea);
-        face.weight = 0.5f * twiceArea;  // the area until the weights are set below
+        face.area = 0.5f * twiceArea;
         face.hasNormal = true;
-        totalArea += face.weight;
+        totalArea += face.area;
         ++withArea;
 
         const float s0 = a.s + float(wrap.empty() ? 0 : wrap[3 * f]);
@@ -89,10 +93,8 @@ std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std
         areaWeight = 0.0f;
     areaWeight = std::min(areaWeight, 1.0f);
     const float meanArea = withArea > 0 ? float(totalArea / double(withArea)) : 0.0f;
-    const float scale = meanArea > 0.0f ? areaWeight / meanArea : 0.0f;
-    for (FaceFrame& face : faces)
-        if (face.hasNormal)
-            face.weight = (1.0f - areaWeight) + scale * face.weight;
+    settings.weightBase = 1.0f - areaWeight;
+    settings.weightScale = meanArea > 0.0f ? areaWeight / meanArea : 0.0f;
     return faces;
 }
 
@@ -225,7 +227,8 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
 
     const std::vector<uint8_t> wrap =
         fixCylindricals == FIX_CYLINDRICAL ? cylindricalWraps(vertices, indices) : std::vector<uint8_t>();
-    const std::vector<FaceFrame> faces = faceFrames(vertices, indices, wrap, weightNormalsByArea);
+    MendSettings settings;
+    const std::vector<FaceFrame> faces = faceFrames(vertices, indices, wrap, weightNormalsByArea, settings);
 
     std::vector<uint32_t> positionOf;
     const uint32_t positionCount = positionIds(vertices, respectExistingSplits == DONT_RESPECT_SPLITS, positionOf);
@@ -241,7 +244,6 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
     for (size_t c = indices.size(); c-- > 0;)
         fanCorners[--fanStart[positionOf[indices[c]]]] = uint32_t(c);
 
-    MendSettings settings;
     settings.computeNormals = computeNormals == CALCULATE_NORMALS;
     settings.normalCos = minNormalsCreaseCosAngle;
     settings.tangentCos = minTangentsCreaseCosAngle;
