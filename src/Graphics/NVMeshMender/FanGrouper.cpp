@@ -73,6 +73,19 @@ void setFrame(Vertex& vertex, const Vec3& normal, const Vec3& tangent, const Vec
     vertex.binormal = MeshMender::Vector3(binormal);
 }
 
+void finishFrame(Vertex& vertex, bool computeNormals)
+{
+    Vec3 normal = toVec(vertex.normal);
+    if (computeNormals)
+    {
+        const float length = glm::length(normal);
+        normal = std::isfinite(length) && length > 0.0f ? normal / length : kUp;
+    }
+    Vec3 tangent, binormal;
+    completeFrame(frameNormal(normal), toVec(vertex.tangent), toVec(vertex.binormal), tangent, binormal);
+    setFrame(vertex, normal, tangent, binormal);
+}
+
 
 void FanGrouper::load(const uint32_t* corners, size_t count)
 {
@@ -187,16 +200,17 @@ bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
     const uint32_t vertex = _indices[corners[0]];
     const uint8_t wrap = _wrap.empty() ? 0 : _wrap[corners[0]];
     // Kept normals are all the one of the fan's only vertex.
-    Vec3 keptNormal(0.0f);
+    Lanes keptNormal = splat(0.0f);
     if (!_settings.computeNormals)
     {
         const Vec3 kept = toVec(_vertices[vertex].normal);
         const float length = glm::length(kept);
         if (!(std::isfinite(length) && length > 0.0f))
             return false;
-        keptNormal = kept / length;
+        const Vec3 unit = kept / length;
+        keptNormal = Lanes{unit.x, unit.y, unit.z, 0.0f};
     }
-    Vec3 normal[kMaxCorners], tangent[kMaxCorners], binormal[kMaxCorners];
+    Lanes normal[kMaxCorners], tangent[kMaxCorners], binormal[kMaxCorners];
     float weight[kMaxCorners];
     uint32_t others[kMaxCorners][2];
     for (size_t i = 0; i < count; ++i)
@@ -209,9 +223,9 @@ bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
         // A face has tangents only where it has a normal.
         if (!face.hasTangents)
             return false;
-        normal[i] = _settings.computeNormals ? face.normal.unpack() : keptNormal;
-        tangent[i] = face.tangent.unpack();
-        binormal[i] = face.binormal.unpack();
+        normal[i] = _settings.computeNormals ? face.normal.unpackLanes() : keptNormal;
+        tangent[i] = face.tangent.unpackLanes();
+        binormal[i] = face.binormal.unpackLanes();
         weight[i] = _settings.weight(face);
         others[i][0] = _positionOf[_indices[first + (corner - first + 1) % 3]];
         others[i][1] = _positionOf[_indices[first + (corner - first + 2) % 3]];
@@ -224,9 +238,9 @@ bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
                                    others[a][1] == others[b][0] || others[a][1] == others[b][1];
             if (!shareEdge)
                 continue;
-            if (glm::dot(normal[a], normal[b]) < _settings.normalCos ||
-                glm::dot(tangent[a], tangent[b]) < _settings.tangentCos ||
-                glm::dot(binormal[a], binormal[b]) < _settings.binormalCos)
+            if (dot3(normal[a], normal[b]) < _settings.normalCos ||
+                dot3(tangent[a], tangent[b]) < _settings.tangentCos ||
+                dot3(binormal[a], binormal[b]) < _settings.binormalCos)
                 return false;
             neighbours[a] |= 1u << b;
             neighbours[b] |= 1u << a;
@@ -243,15 +257,15 @@ bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
     if (reached != all)
         return false;
 
-    Vec3 normalSum(0.0f), tangentSum(0.0f), binormalSum(0.0f);
+    Lanes normalSum = splat(0.0f), tangentSum = splat(0.0f), binormalSum = splat(0.0f);
     for (size_t i = 0; i < count; ++i)
     {
-        normalSum += weight[i] * normal[i];
-        tangentSum += weight[i] * tangent[i];
-        binormalSum += weight[i] * binormal[i];
+        normalSum += splat(weight[i]) * normal[i];
+        tangentSum += splat(weight[i]) * tangent[i];
+        binormalSum += splat(weight[i]) * binormal[i];
     }
     _vertices[vertex].s += float(wrap);
-    writeVertex(vertex, normalSum, tangentSum, binormalSum);
+    storeSums(vertex, toVec(normalSum), toVec(tangentSum), toVec(binormalSum));
     return true;
 }
 
@@ -352,19 +366,16 @@ void FanGrouper::adoptLeftovers(std::vector<uint32_t>& parent, const std::vector
     });
 }
 
-// Gives output vertex `out` the frame made from its groups' summed vectors.
-void FanGrouper::writeVertex(uint32_t out, const Vec3& normalSum, const Vec3& tangentSum, const Vec3& binormalSum)
+// The frame is finished later, in one sweep over all vertices (finishFrame):
+// its chain of square roots and divisions is long, and a tight loop of
+// independent vertices overlaps them where one per fan stalls on each.
+void FanGrouper::storeSums(uint32_t out, const Vec3& normalSum, const Vec3& tangentSum, const Vec3& binormalSum)
 {
     Vertex& vertex = _vertices[out];
-    Vec3 normal = toVec(vertex.normal);
     if (_settings.computeNormals)
-    {
-        const float length = glm::length(normalSum);
-        normal = std::isfinite(length) && length > 0.0f ? normalSum / length : kUp;
-    }
-    Vec3 tangent, binormal;
-    completeFrame(frameNormal(normal), tangentSum, binormalSum, tangent, binormal);
-    setFrame(vertex, normal, tangent, binormal);
+        vertex.normal = MeshMender::Vector3(normalSum);
+    vertex.tangent = MeshMender::Vector3(tangentSum);
+    vertex.binormal = MeshMender::Vector3(binormalSum);
 }
 
 void FanGrouper::mend(const uint32_t* corners, size_t count, std::vector<unsigned>& mapping)
@@ -399,7 +410,7 @@ void FanGrouper::mend(const uint32_t* corners, size_t count, std::vector<unsigne
     if (oneOutput)
     {
         _vertices[_vertex[0]].s += float(_wraps[0]);
-        writeVertex(_vertex[0], 0);
+        storeSums(_vertex[0], 0);
         return;
     }
 
@@ -430,7 +441,7 @@ void FanGrouper::mend(const uint32_t* corners, size_t count, std::vector<unsigne
             mapping.push_back(key.vertex);
         }
         _vertices[out].s = originalS + float(key.wrap);
-        writeVertex(out, key.corner);
+        storeSums(out, key.corner);
         _indices[_corner[key.corner]] = out;
     }
 }

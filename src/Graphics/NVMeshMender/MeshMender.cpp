@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 // Index
@@ -60,7 +61,7 @@ std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std
         if (!(twiceArea2 > minSine2 * glm::dot(e1, e1) * glm::dot(e2, e2)) || !std::isfinite(twiceArea2))
             continue;
         const float twiceArea = std::sqrt(twiceArea2);
-        face.normal = PackedUnit(n / twiceArea);
+        face.normal = PackedUnit::quotient(n, twiceArea);
         face.area = 0.5f * twiceArea;
         face.hasNormal = true;
         totalArea += face.area;
@@ -82,8 +83,8 @@ std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std
         const float t2 = glm::dot(t, t), b2 = glm::dot(bi, bi);
         if (!(t2 > 0.0f) || !(b2 > 0.0f) || !std::isfinite(t2) || !std::isfinite(b2))
             continue;
-        face.tangent = PackedUnit(t / std::sqrt(t2));
-        face.binormal = PackedUnit(bi / std::sqrt(b2));
+        face.tangent = PackedUnit::quotient(t, std::sqrt(t2));
+        face.binormal = PackedUnit::quotient(bi, std::sqrt(b2));
         face.hasTangents = true;
     }
 
@@ -240,7 +241,8 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
     for (unsigned index : indices)
         ++fanStart[positionOf[index]];
     std::partial_sum(fanStart.begin(), fanStart.end(), fanStart.begin());
-    std::vector<uint32_t> fanCorners(indices.size());
+    // Every slot is written below; a vector would zero it first.
+    const std::unique_ptr<uint32_t[]> fanCorners(new uint32_t[indices.size()]);
     for (size_t c = indices.size(); c-- > 0;)
         fanCorners[--fanStart[positionOf[indices[c]]]] = uint32_t(c);
 
@@ -262,12 +264,16 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
             grouper.mend(&fanCorners[fanStart[p]], count, mapping);
     }
 
-    // Vertices no triangle uses get a valid frame.
-    for (size_t v = 0; v < used.size(); ++v)
+    // The fans left summed vectors in the used vertices and the copies (which
+    // follow the input vertices); vertices no triangle uses get a valid frame.
+    for (size_t v = 0; v < vertices.size(); ++v)
     {
-        if (used[v])
-            continue;
         Vertex& vertex = vertices[v];
+        if (v >= used.size() || used[v])
+        {
+            finishFrame(vertex, settings.computeNormals);
+            continue;
+        }
         const Vec3 normal = settings.computeNormals ? Vec3(0.0f, 1.0f, 0.0f) : toVec(vertex.normal);
         Vec3 tangent, binormal;
         completeFrame(frameNormal(normal), Vec3(0.0f), Vec3(0.0f), tangent, binormal);
