@@ -46,6 +46,26 @@ inline bool orthogonalUnit(const Vec3& v, const Vec3& n, Vec3& out)
     return true;
 }
 
+// The same on float lanes, for the common case in finishFrame().
+inline bool orthogonalUnit(const Lanes& v, const Lanes& n, Lanes& out)
+{
+    const Lanes rest = v - n * splat(dot3(n, v));
+    const float rest2 = dot3(rest, rest);
+    if (!std::isfinite(rest2) || !(rest2 > kOrthogonalMinFraction * kOrthogonalMinFraction * dot3(v, v)))
+        return false;
+    out = rest / splat(std::sqrt(rest2));
+    return true;
+}
+
+inline Lanes toLanes(const MeshMender::Vector3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+
+// `v` divided by its length, or `fallback` where that is zero or not finite.
+inline Lanes unitOr(const Lanes& v, const Lanes& fallback)
+{
+    const float length = std::sqrt(dot3(v, v));
+    return std::isfinite(length) && length > 0.0f ? v / splat(length) : fallback;
+}
+
 }  // namespace
 
 void completeFrame(const Vec3& n, const Vec3& tangentSum, const Vec3& binormalSum, Vec3& tangent, Vec3& binormal)
@@ -73,17 +93,26 @@ void setFrame(Vertex& vertex, const Vec3& normal, const Vec3& tangent, const Vec
     vertex.binormal = MeshMender::Vector3(binormal);
 }
 
+// Lane arithmetic mirrors writing the frame with frameNormal() and
+// completeFrame() on glm vectors, bit for bit; only a vertex whose summed
+// tangent or binormal is unusable takes completeFrame()'s fallbacks.
 void finishFrame(Vertex& vertex, bool computeNormals)
 {
-    Vec3 normal = toVec(vertex.normal);
+    const Lanes up{kUp.x, kUp.y, kUp.z, 0.0f};
+    Lanes normal = toLanes(vertex.normal);
     if (computeNormals)
+        normal = unitOr(normal, up);
+    const Lanes n = unitOr(normal, up);
+    const Lanes tangentSum = toLanes(vertex.tangent), binormalSum = toLanes(vertex.binormal);
+    Lanes tangent, binormal;
+    if (orthogonalUnit(tangentSum, n, tangent) && orthogonalUnit(binormalSum, n, binormal))
     {
-        const float length = glm::length(normal);
-        normal = std::isfinite(length) && length > 0.0f ? normal / length : kUp;
+        setFrame(vertex, toVec(normal), toVec(tangent), toVec(binormal));
+        return;
     }
-    Vec3 tangent, binormal;
-    completeFrame(frameNormal(normal), toVec(vertex.tangent), toVec(vertex.binormal), tangent, binormal);
-    setFrame(vertex, normal, tangent, binormal);
+    Vec3 fallbackTangent, fallbackBinormal;
+    completeFrame(toVec(n), toVec(tangentSum), toVec(binormalSum), fallbackTangent, fallbackBinormal);
+    setFrame(vertex, toVec(normal), fallbackTangent, fallbackBinormal);
 }
 
 
