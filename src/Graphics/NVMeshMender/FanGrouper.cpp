@@ -46,6 +46,26 @@ inline bool orthogonalUnit(const Vec3& v, const Vec3& n, Vec3& out)
     return true;
 }
 
+// The same on float lanes, for the common case in finishFrame().
+inline bool orthogonalUnit(const Lanes& v, const Lanes& n, Lanes& out)
+{
+    const Lanes rest = v - n * splat(dot3(n, v));
+    const float rest2 = dot3(rest, rest);
+    if (!std::isfinite(rest2) || !(rest2 > kOrthogonalMinFraction * kOrthogonalMinFraction * dot3(v, v)))
+        return false;
+    out = rest / splat(std::sqrt(rest2));
+    return true;
+}
+
+inline Lanes toLanes(const MeshMender::Vector3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+
+// `v` divided by its length, or `fallback` where that is zero or not finite.
+inline Lanes unitOr(const Lanes& v, const Lanes& fallback)
+{
+    const float length = std::sqrt(dot3(v, v));
+    return std::isfinite(length) && length > 0.0f ? v / splat(length) : fallback;
+}
+
 }  // namespace
 
 void completeFrame(const Vec3& n, const Vec3& tangentSum, const Vec3& binormalSum, Vec3& tangent, Vec3& binormal)
@@ -71,6 +91,28 @@ void setFrame(Vertex& vertex, const Vec3& normal, const Vec3& tangent, const Vec
     vertex.normal = MeshMender::Vector3(normal);
     vertex.tangent = MeshMender::Vector3(tangent);
     vertex.binormal = MeshMender::Vector3(binormal);
+}
+
+// Lane arithmetic mirrors writing the frame with frameNormal() and
+// completeFrame() on glm vectors, bit for bit; only a vertex whose summed
+// tangent or binormal is unusable takes completeFrame()'s fallbacks.
+void finishFrame(Vertex& vertex, bool computeNormals)
+{
+    const Lanes up{kUp.x, kUp.y, kUp.z, 0.0f};
+    Lanes normal = toLanes(vertex.normal);
+    if (computeNormals)
+        normal = unitOr(normal, up);
+    const Lanes n = unitOr(normal, up);
+    const Lanes tangentSum = toLanes(vertex.tangent), binormalSum = toLanes(vertex.binormal);
+    Lanes tangent, binormal;
+    if (orthogonalUnit(tangentSum, n, tangent) && orthogonalUnit(binormalSum, n, binormal))
+    {
+        setFrame(vertex, toVec(normal), toVec(tangent), toVec(binormal));
+        return;
+    }
+    Vec3 fallbackTangent, fallbackBinormal;
+    completeFrame(toVec(n), toVec(tangentSum), toVec(binormalSum), fallbackTangent, fallbackBinormal);
+    setFrame(vertex, toVec(normal), fallbackTangent, fallbackBinormal);
 }
 
 
@@ -99,7 +141,7 @@ void FanGrouper::load(const uint32_t* corners, size_t count)
         _vertex[i] = _indices[corner];
         _wraps[i] = _wrap.empty() ? 0 : _wrap[corner];
         const FaceFrame& face = _faces[corner / 3];
-        _weight[i] = face.weight;
+        _weight[i] = _settings.weight(face);
         if (_settings.computeNormals)
         {
             _normal[i] = face.normal.unpack();
@@ -172,62 +214,87 @@ template <typename Visit> void FanGrouper::forEachPair(Visit visit) const
 }
 
 // The common fan: a few corners, all of one vertex and with all their
-// vectors. Edge neighbours are found by comparing the corners' other two
+// vectors. It is read straight from the face frames into registers-sized
+// local arrays, which costs about a third of load() plus the generic
+// grouping, and edge neighbours are found by comparing the corners' other two
 // positions directly, without the sorted edge list. When every pair of
 // neighbours is within all three creases and the fan is connected, the
 // generic grouping would make one group of everything; this gives the same
 // vertex without building it. Anything else returns false, untouched.
-bool FanGrouper::mendSmallSmoothFan()
+bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
 {
     constexpr size_t kMaxCorners = 16;
-    if (_count > kMaxCorners || !_allNormals || !_allTangents)
+    if (count > kMaxCorners)
         return false;
-    uint32_t others[kMaxCorners][2];
-    for (size_t i = 0; i < _count; ++i)
+    const uint32_t vertex = _indices[corners[0]];
+    const uint8_t wrap = _wrap.empty() ? 0 : _wrap[corners[0]];
+    // Kept normals are all the one of the fan's only vertex.
+    Lanes keptNormal = splat(0.0f);
+    if (!_settings.computeNormals)
     {
-        if (_vertex[i] != _vertex[0] || _wraps[i] != _wraps[0])
+        const Vec3 kept = toVec(_vertices[vertex].normal);
+        const float length = glm::length(kept);
+        if (!(std::isfinite(length) && length > 0.0f))
             return false;
-        const uint32_t corner = _corner[i];
+        const Vec3 unit = kept / length;
+        keptNormal = Lanes{unit.x, unit.y, unit.z, 0.0f};
+    }
+    Lanes normal[kMaxCorners], tangent[kMaxCorners], binormal[kMaxCorners];
+    float weight[kMaxCorners];
+    uint32_t others[kMaxCorners][2];
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t corner = corners[i];
+        if (_indices[corner] != vertex || (!_wrap.empty() && _wrap[corner] != wrap))
+            return false;
         const uint32_t first = corner - corner % 3;
+        const FaceFrame& face = _faces[first / 3];
+        // A face has tangents only where it has a normal.
+        if (!face.hasTangents)
+            return false;
+        normal[i] = _settings.computeNormals ? face.normal.unpackLanes() : keptNormal;
+        tangent[i] = face.tangent.unpackLanes();
+        binormal[i] = face.binormal.unpackLanes();
+        weight[i] = _settings.weight(face);
         others[i][0] = _positionOf[_indices[first + (corner - first + 1) % 3]];
         others[i][1] = _positionOf[_indices[first + (corner - first + 2) % 3]];
     }
     uint32_t neighbours[kMaxCorners] = {};
-    for (size_t a = 0; a < _count; ++a)
-        for (size_t b = a + 1; b < _count; ++b)
+    for (size_t a = 0; a < count; ++a)
+        for (size_t b = a + 1; b < count; ++b)
         {
             const bool shareEdge = others[a][0] == others[b][0] || others[a][0] == others[b][1] ||
                                    others[a][1] == others[b][0] || others[a][1] == others[b][1];
             if (!shareEdge)
                 continue;
-            if (glm::dot(_normal[a], _normal[b]) < _settings.normalCos ||
-                glm::dot(_tangent[a], _tangent[b]) < _settings.tangentCos ||
-                glm::dot(_binormal[a], _binormal[b]) < _settings.binormalCos)
+            if (dot3(normal[a], normal[b]) < _settings.normalCos ||
+                dot3(tangent[a], tangent[b]) < _settings.tangentCos ||
+                dot3(binormal[a], binormal[b]) < _settings.binormalCos)
                 return false;
             neighbours[a] |= 1u << b;
             neighbours[b] |= 1u << a;
         }
-    const uint32_t all = uint32_t((uint64_t(1) << _count) - 1);
+    const uint32_t all = uint32_t((uint64_t(1) << count) - 1);
     uint32_t reached = 1;
     for (uint32_t previous = 0; reached != previous;)
     {
         previous = reached;
-        for (size_t i = 0; i < _count; ++i)
+        for (size_t i = 0; i < count; ++i)
             if (reached & (1u << i))
                 reached |= neighbours[i];
     }
     if (reached != all)
         return false;
 
-    Vec3 normalSum(0.0f), tangentSum(0.0f), binormalSum(0.0f);
-    for (size_t i = 0; i < _count; ++i)
+    Lanes normalSum = splat(0.0f), tangentSum = splat(0.0f), binormalSum = splat(0.0f);
+    for (size_t i = 0; i < count; ++i)
     {
-        normalSum += _weight[i] * _normal[i];
-        tangentSum += _weight[i] * _tangent[i];
-        binormalSum += _weight[i] * _binormal[i];
+        normalSum += splat(weight[i]) * normal[i];
+        tangentSum += splat(weight[i]) * tangent[i];
+        binormalSum += splat(weight[i]) * binormal[i];
     }
-    _vertices[_vertex[0]].s += float(_wraps[0]);
-    writeVertex(_vertex[0], normalSum, tangentSum, binormalSum);
+    _vertices[vertex].s += float(wrap);
+    storeSums(vertex, toVec(normalSum), toVec(tangentSum), toVec(binormalSum));
     return true;
 }
 
@@ -328,26 +395,23 @@ void FanGrouper::adoptLeftovers(std::vector<uint32_t>& parent, const std::vector
     });
 }
 
-// Gives output vertex `out` the frame made from its groups' summed vectors.
-void FanGrouper::writeVertex(uint32_t out, const Vec3& normalSum, const Vec3& tangentSum, const Vec3& binormalSum)
+// The frame is finished later, in one sweep over all vertices (finishFrame):
+// its chain of square roots and divisions is long, and a tight loop of
+// independent vertices overlaps them where one per fan stalls on each.
+void FanGrouper::storeSums(uint32_t out, const Vec3& normalSum, const Vec3& tangentSum, const Vec3& binormalSum)
 {
     Vertex& vertex = _vertices[out];
-    Vec3 normal = toVec(vertex.normal);
     if (_settings.computeNormals)
-    {
-        const float length = glm::length(normalSum);
-        normal = std::isfinite(length) && length > 0.0f ? normalSum / length : kUp;
-    }
-    Vec3 tangent, binormal;
-    completeFrame(frameNormal(normal), tangentSum, binormalSum, tangent, binormal);
-    setFrame(vertex, normal, tangent, binormal);
+        vertex.normal = MeshMender::Vector3(normalSum);
+    vertex.tangent = MeshMender::Vector3(tangentSum);
+    vertex.binormal = MeshMender::Vector3(binormalSum);
 }
 
 void FanGrouper::mend(const uint32_t* corners, size_t count, std::vector<unsigned>& mapping)
 {
-    load(corners, count);
-    if (mendSmallSmoothFan())
+    if (mendSmallSmoothFan(corners, count))
         return;
+    load(corners, count);
     collectEdges();
     group(_normalParent, _settings.normalCos, _normal, _hasNormal, _allNormals, nullptr);
     group(_tangentParent, _settings.tangentCos, _tangent, _hasTangents, _allTangents, &_normalParent);
@@ -375,7 +439,7 @@ void FanGrouper::mend(const uint32_t* corners, size_t count, std::vector<unsigne
     if (oneOutput)
     {
         _vertices[_vertex[0]].s += float(_wraps[0]);
-        writeVertex(_vertex[0], 0);
+        storeSums(_vertex[0], 0);
         return;
     }
 
@@ -406,7 +470,7 @@ void FanGrouper::mend(const uint32_t* corners, size_t count, std::vector<unsigne
             mapping.push_back(key.vertex);
         }
         _vertices[out].s = originalS + float(key.wrap);
-        writeVertex(out, key.corner);
+        storeSums(out, key.corner);
         _indices[_corner[key.corner]] = out;
     }
 }

@@ -19,6 +19,23 @@ using Vec3 = glm::vec3;
 
 inline Vec3 toVec(const MeshMender::Vector3& v) { return Vec3(v.x, v.y, v.z); }
 
+// Four float lanes (a GCC/Clang vector extension) for the hot loops: x, y, z
+// and an unused zero. Every operation is the lane-wise IEEE one, so results
+// are bit-identical to the same glm expressions on Vec3, in fewer
+// instructions; and unlike glm vectors (built with GLM_FORCE_CTOR_INIT) an
+// array of them is not zeroed on every declaration.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t IntLanes __attribute__((vector_size(16)));
+
+inline Lanes splat(float f) { return Lanes{f, f, f, f}; }
+// glm::dot's order of additions: (x + y) + z.
+inline float dot3(const Lanes& a, const Lanes& b)
+{
+    const Lanes p = a * b;
+    return p[0] + p[1] + p[2];
+}
+inline Vec3 toVec(const Lanes& v) { return Vec3(v[0], v[1], v[2]); }
+
 // A unit vector in 16-bit fixed point: a resolution of 0.002 degrees in half
 // the memory of floats. On a big mesh, first touching fresh memory for the
 // face frames costs more than computing them.
@@ -30,11 +47,29 @@ struct PackedUnit
     explicit PackedUnit(const Vec3& v) : x(pack(v.x)), y(pack(v.y)), z(pack(v.z)) {}
     static int16_t pack(float f) { return int16_t(f * 32767.0f + std::copysign(0.5f, f)); }
     Vec3 unpack() const { return Vec3(float(x), float(y), float(z)) * (1.0f / 32767.0f); }
+    Lanes unpackLanes() const { return Lanes{float(x), float(y), float(z), 0.0f} * splat(1.0f / 32767.0f); }
+
+    // PackedUnit(v / divisor) with one vector division instead of three
+    // scalar ones (each some ten cycles, the bulk of the face frames' cost).
+    static PackedUnit quotient(const Vec3& v, float divisor)
+    {
+        const Lanes q = Lanes{v.x, v.y, v.z, 0.0f} / splat(divisor);
+        // copysign(0.5f, q): the sign bit of q on the bits of 0.5f.
+        const IntLanes sign = (IntLanes)q & int32_t(0x80000000u);
+        const IntLanes halfBits = sign | 0x3F000000;
+        const Lanes rounded = q * splat(32767.0f) + (Lanes)halfBits;
+        const IntLanes packed = __builtin_convertvector(rounded, IntLanes);
+        PackedUnit result;
+        result.x = int16_t(packed[0]);
+        result.y = int16_t(packed[1]);
+        result.z = int16_t(packed[2]);
+        return result;
+    }
 };
 
 struct FaceFrame
 {
-    float weight = 0.0f;
+    float area = 0.0f;    // when hasNormal; MendSettings turns it into the weight
     PackedUnit normal;    // when hasNormal
     PackedUnit tangent;   // direction of growing s, when hasTangents
     PackedUnit binormal;  // direction of growing t, when hasTangents
@@ -56,12 +91,23 @@ Vec3 frameNormal(const Vec3& normal);
 // Sets the normal, tangent and binormal of `vertex`.
 void setFrame(Vertex& vertex, const Vec3& normal, const Vec3& tangent, const Vec3& binormal);
 
+// Turns the summed vectors FanGrouper left in the frame of a used vertex into
+// the frame (the normal slot holds the kept normal when `computeNormals` is
+// false).
+void finishFrame(Vertex& vertex, bool computeNormals);
+
 struct MendSettings
 {
     bool computeNormals = true;
     float normalCos = 0.0f;
     float tangentCos = 0.0f;
     float binormalCos = 0.0f;
+    // A face with a normal weighs weightBase + weightScale * area, one
+    // without none. Applied where the corners are read, so that the face
+    // array is written once instead of being swept again.
+    float weightBase = 1.0f;
+    float weightScale = 0.0f;
+    float weight(const FaceFrame& face) const { return face.hasNormal ? weightBase + weightScale * face.area : 0.0f; }
 };
 
 // Groups the corners around one position and gives every (vertex, group)
@@ -86,7 +132,8 @@ public:
     // Mends `vertices` and `indices` in place: a vertex and a corner are only
     // touched by the fan of their own position, and `positionOf` grows with
     // the copies, so neighbouring corners rewritten earlier still give their
-    // positions.
+    // positions. Every output vertex is left with its summed vectors for
+    // finishFrame().
     FanGrouper(std::vector<Vertex>& vertices, std::vector<unsigned>& indices, std::vector<uint32_t>& positionOf,
                const std::vector<FaceFrame>& faces, const std::vector<uint8_t>& wrap, const MendSettings& settings)
         : _vertices(vertices), _indices(indices), _positionOf(positionOf), _faces(faces), _wrap(wrap),
@@ -103,12 +150,12 @@ private:
     void group(std::vector<uint32_t>& parent, float minCos, const std::vector<Vec3>& vec,
                const std::vector<uint8_t>& has, bool allHave, const std::vector<uint32_t>* outerRoot);
     void adoptLeftovers(std::vector<uint32_t>& parent, const std::vector<uint32_t>* outerRoot);
-    bool mendSmallSmoothFan();
+    bool mendSmallSmoothFan(const uint32_t* corners, size_t count);
     void flatten(std::vector<uint32_t>& parent);
-    void writeVertex(uint32_t out, const Vec3& normalSum, const Vec3& tangentSum, const Vec3& binormalSum);
-    void writeVertex(uint32_t out, uint32_t i)
+    void storeSums(uint32_t out, const Vec3& normalSum, const Vec3& tangentSum, const Vec3& binormalSum);
+    void storeSums(uint32_t out, uint32_t i)
     {
-        writeVertex(out, _normalSum[_normalParent[i]], _tangentSum[_tangentParent[i]],
+        storeSums(out, _normalSum[_normalParent[i]], _tangentSum[_tangentParent[i]],
                     _binormalSum[_binormalParent[i]]);
     }
 

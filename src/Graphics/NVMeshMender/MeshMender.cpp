@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 // Index
@@ -33,17 +34,22 @@ constexpr float kDegenerateSine = 1e-6f;
 // ---------------------------------------------------------------- Face frames
 
 // `wrap` (empty or one flag per corner) adds 1 to a corner's s before the
-// derivation, for triangles that straddle a cylindrical seam.
+// derivation, for triangles that straddle a cylindrical seam. Sets the weight
+// scale in `settings` from the mean area.
 std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std::vector<unsigned>& indices,
-                                  const std::vector<uint8_t>& wrap, float areaWeight)
+                                  const std::vector<uint8_t>& wrap, float areaWeight, MendSettings& settings)
 {
     const size_t count = indices.size() / 3;
-    std::vector<FaceFrame> faces(count);
+    // Filled by push_back: a sized vector would first zero the whole array,
+    // one more sweep over the largest buffer of the mend.
+    std::vector<FaceFrame> faces;
+    faces.reserve(count);
     double totalArea = 0.0;
     size_t withArea = 0;
     const float minSine2 = kDegenerateSine * kDegenerateSine;
     for (size_t f = 0; f < count; ++f)
     {
+        FaceFrame& face = faces.emplace_back();
         const Vertex& a = vertices[indices[3 * f]];
         const Vertex& b = vertices[indices[3 * f + 1]];
         const Vertex& c = vertices[indices[3 * f + 2]];
@@ -54,12 +60,11 @@ std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std
         // Also false for NaN and for overflowing coordinates.
         if (!(twiceArea2 > minSine2 * glm::dot(e1, e1) * glm::dot(e2, e2)) || !std::isfinite(twiceArea2))
             continue;
-        FaceFrame& face = faces[f];
         const float twiceArea = std::sqrt(twiceArea2);
-        face.normal = PackedUnit(n / twiceArea);
-        face.weight = 0.5f * twiceArea;  // the area until the weights are set below
+        face.normal = PackedUnit::quotient(n, twiceArea);
+        face.area = 0.5f * twiceArea;
         face.hasNormal = true;
-        totalArea += face.weight;
+        totalArea += face.area;
         ++withArea;
 
         const float s0 = a.s + float(wrap.empty() ? 0 : wrap[3 * f]);
@@ -78,8 +83,8 @@ std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std
         const float t2 = glm::dot(t, t), b2 = glm::dot(bi, bi);
         if (!(t2 > 0.0f) || !(b2 > 0.0f) || !std::isfinite(t2) || !std::isfinite(b2))
             continue;
-        face.tangent = PackedUnit(t / std::sqrt(t2));
-        face.binormal = PackedUnit(bi / std::sqrt(b2));
+        face.tangent = PackedUnit::quotient(t, std::sqrt(t2));
+        face.binormal = PackedUnit::quotient(bi, std::sqrt(b2));
         face.hasTangents = true;
     }
 
@@ -89,10 +94,8 @@ std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std
         areaWeight = 0.0f;
     areaWeight = std::min(areaWeight, 1.0f);
     const float meanArea = withArea > 0 ? float(totalArea / double(withArea)) : 0.0f;
-    const float scale = meanArea > 0.0f ? areaWeight / meanArea : 0.0f;
-    for (FaceFrame& face : faces)
-        if (face.hasNormal)
-            face.weight = (1.0f - areaWeight) + scale * face.weight;
+    settings.weightBase = 1.0f - areaWeight;
+    settings.weightScale = meanArea > 0.0f ? areaWeight / meanArea : 0.0f;
     return faces;
 }
 
@@ -225,7 +228,8 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
 
     const std::vector<uint8_t> wrap =
         fixCylindricals == FIX_CYLINDRICAL ? cylindricalWraps(vertices, indices) : std::vector<uint8_t>();
-    const std::vector<FaceFrame> faces = faceFrames(vertices, indices, wrap, weightNormalsByArea);
+    MendSettings settings;
+    const std::vector<FaceFrame> faces = faceFrames(vertices, indices, wrap, weightNormalsByArea, settings);
 
     std::vector<uint32_t> positionOf;
     const uint32_t positionCount = positionIds(vertices, respectExistingSplits == DONT_RESPECT_SPLITS, positionOf);
@@ -237,11 +241,11 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
     for (unsigned index : indices)
         ++fanStart[positionOf[index]];
     std::partial_sum(fanStart.begin(), fanStart.end(), fanStart.begin());
-    std::vector<uint32_t> fanCorners(indices.size());
+    // Every slot is written below; a vector would zero it first.
+    const std::unique_ptr<uint32_t[]> fanCorners(new uint32_t[indices.size()]);
     for (size_t c = indices.size(); c-- > 0;)
         fanCorners[--fanStart[positionOf[indices[c]]]] = uint32_t(c);
 
-    MendSettings settings;
     settings.computeNormals = computeNormals == CALCULATE_NORMALS;
     settings.normalCos = minNormalsCreaseCosAngle;
     settings.tangentCos = minTangentsCreaseCosAngle;
@@ -260,12 +264,16 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
             grouper.mend(&fanCorners[fanStart[p]], count, mapping);
     }
 
-    // Vertices no triangle uses get a valid frame.
-    for (size_t v = 0; v < used.size(); ++v)
+    // The fans left summed vectors in the used vertices and the copies (which
+    // follow the input vertices); vertices no triangle uses get a valid frame.
+    for (size_t v = 0; v < vertices.size(); ++v)
     {
-        if (used[v])
-            continue;
         Vertex& vertex = vertices[v];
+        if (v >= used.size() || used[v])
+        {
+            finishFrame(vertex, settings.computeNormals);
+            continue;
+        }
         const Vec3 normal = settings.computeNormals ? Vec3(0.0f, 1.0f, 0.0f) : toVec(vertex.normal);
         Vec3 tangent, binormal;
         completeFrame(frameNormal(normal), Vec3(0.0f), Vec3(0.0f), tangent, binormal);
