@@ -53,15 +53,15 @@ Image asphalt()
     });
     // Sealed cracks: thin meandering tar lines.
     noise::Rng rng(5);
-    for (int crack = 0; crack < 3; ++crack)
+    for (int crack = 0; crack < 2; ++crack)
     {
         glm::vec2 p(rng.uniform(40.0f, 216.0f), rng.uniform(0.0f, 512.0f));
         float heading = rng.uniform(0.0f, 6.2831853f);
-        for (int step = 0; step < 60; ++step)
+        for (int step = 0; step < 40; ++step)
         {
-            heading += rng.uniform(-0.5f, 0.5f);
-            glm::vec2 q = p + 2.0f * glm::vec2(std::cos(heading), std::sin(heading));
-            img.drawLine(p, q, 1.6f, glm::vec4(0.12f, 0.12f, 0.13f, 0.8f), true);
+            heading += rng.uniform(-0.35f, 0.35f);
+            glm::vec2 q = p + 1.5f * glm::vec2(std::cos(heading), std::sin(heading));
+            img.drawLine(p, q, 0.9f, glm::vec4(0.14f, 0.14f, 0.15f, 0.6f), true);
             p = q;
         }
     }
@@ -99,14 +99,15 @@ Image kerb()
         int stone = y / 128;
         float tint = (noise::unit(noise::hash(stone, 0, 41)) - 0.5f) * 0.06f;
         float g = 0.62f + tint + 0.05f * tiler.fbm(static_cast<float>(x), static_cast<float>(y), 8, 4, 43);
-        float speck = grain(x, y, 44);
+        // Crystals of a few millimetres: two pixels across.
+        float speck = grain(x / 2, y / 2, 44);
         glm::vec3 c(g, g * 0.99f, g * 0.97f);
-        if (speck > 0.93f)
-            c = glm::vec3(0.20f, 0.20f, 0.22f);  // mica and hornblende
-        else if (speck < 0.06f)
-            c = glm::vec3(0.84f, 0.80f, 0.78f);  // feldspar
-        else if (speck < 0.10f)
-            c *= glm::vec3(1.06f, 0.98f, 0.95f);
+        if (speck > 0.955f)
+            c = glm::mix(c, glm::vec3(0.22f, 0.22f, 0.24f), 0.8f);  // mica and hornblende
+        else if (speck < 0.04f)
+            c = glm::mix(c, glm::vec3(0.84f, 0.80f, 0.78f), 0.7f);  // feldspar
+        else if (speck < 0.08f)
+            c *= glm::vec3(1.05f, 0.99f, 0.96f);
         // Chamfered edges catch dirt; joints between stones are mortar-dark.
         float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
         float edge = noise::smoothstep(0.08f, 0.0f, u) + noise::smoothstep(0.92f, 1.0f, u);

@@ -273,20 +273,26 @@ Image stone()
 
 Image water()
 {
-    // Ruffled water in a stone basin: dark green-blue, the rings and
-    // criss-cross ripples of the falling jets catching the sky.
+    // Ruffled water in a stone basin: dark green-blue, the crests of the
+    // wavelets stirred up by the jets catching the light of the sky.
     const int w = 256, h = 256;
     Tiler tiler(w, h);
     Image img(w, h);
     img.generate([&](int x, int y) {
         float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        float warp = 20.0f * tiler.fbm(fx, fy, 4, 3, 211);
-        float ripple = std::sin((fx + warp) * 0.21f) * std::sin((fy - warp) * 0.17f) +
-                       0.6f * std::sin((fx * 0.7f + fy + warp * 1.5f) * 0.12f);
-        float crest = noise::smoothstep(0.6f, 1.3f, ripple);
+        float wx = 12.0f * tiler.fbm(fx, fy, 4, 3, 211), wy = 12.0f * tiler.fbm(fx + 91.0f, fy, 4, 3, 212);
+        // Folded noise: thin bright ridges where the wavelets crest.
+        float crest = 0.0f, amplitude = 0.6f;
+        int cells = 8;
+        for (int octave = 0; octave < 3; ++octave)
+        {
+            crest += amplitude * std::pow(1.0f - std::abs(tiler.fbm(fx + wx, fy + wy, cells, 1, 214 + static_cast<uint32_t>(octave))), 6.0f);
+            amplitude *= 0.6f;
+            cells *= 2;
+        }
         float depth = tiler.fbm(fx, fy, 3, 3, 213);
-        glm::vec3 c = glm::mix(glm::vec3(0.09f, 0.24f, 0.27f), glm::vec3(0.16f, 0.36f, 0.38f), 0.5f + 0.5f * depth);
-        c = glm::mix(c, glm::vec3(0.62f, 0.74f, 0.80f), 0.55f * crest);
+        glm::vec3 c = glm::mix(glm::vec3(0.08f, 0.22f, 0.25f), glm::vec3(0.15f, 0.34f, 0.36f), 0.5f + 0.5f * depth);
+        c = glm::mix(c, glm::vec3(0.70f, 0.80f, 0.85f), glm::clamp(crest, 0.0f, 1.0f) * 0.7f);
         return glm::vec4(c, 1.0f);
     });
     return img;
