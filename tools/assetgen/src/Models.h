@@ -1,0 +1,35 @@
+#ifndef ASSETGEN_MODELS_H
+#define ASSETGEN_MODELS_H
+
+#include "Model3ds.h"
+
+// The builders of the data set's 3DS models. Each fills a ModelBuilder with
+// its materials and meshes; the catalogue (AssetGenModels.cpp) saves them.
+namespace models
+{
+
+// The bus (textures in the bus folder's "textures").
+ModelBuilder busBody();
+ModelBuilder wheel();
+ModelBuilder frontDoor();      // a leaf on one hinge
+ModelBuilder middleDoorLeaf(); // the leaf carried by two arms
+ModelBuilder doorArm();        // the driven arm
+ModelBuilder doorArm2();       // the guide arm
+ModelBuilder steeringWheel();
+
+// Buildings and street.
+ModelBuilder house();
+ModelBuilder shop(bool bakery);
+ModelBuilder busStop();
+ModelBuilder streetLamp();
+ModelBuilder tree();
+ModelBuilder hedge();
+ModelBuilder crate();
+ModelBuilder cone();
+ModelBuilder bench();
+ModelBuilder bollard();
+ModelBuilder fountain();
+
+}  // namespace models
+
+#endif
