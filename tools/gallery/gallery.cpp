@@ -2,6 +2,10 @@
 // simulator's own importer and renderer: one lit, named thumbnail per 3DS
 // file. For whoever makes content: a model that does not load, has no
 // triangles, or lacks the collision hull it is expected to have fails the run.
+// A model is expected to have a hull when its material file lists a
+// "Collision" material, or when it is named with --hull. Textures are looked
+// up in the model's folder, or in its "textures" subfolder when there is one
+// (as the bus keeps them).
 //
 //   gallery DATA_DIR OUT.png [--hull RELATIVE/PATH.3ds ...]
 //
@@ -11,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <string>
@@ -24,6 +29,7 @@
 
 #include "Graphics/CameraStatic.h"
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/LoadMaterial.h"
 #include "Graphics/Light.h"
 #include "Graphics/OGLDriver.h"
 #include "Graphics/RModel.h"
@@ -89,6 +95,18 @@ std::vector<std::string> findModels(const std::string& dataDir)
     }
     std::sort(models.begin(), models.end());
     return models;
+}
+
+// True when the model's material file declares a "Collision" material.
+bool declaresHull(const std::string& modelPath)
+{
+    const std::string materialFile = MaterialLoader::createMaterialFileName(modelPath);
+    std::ifstream in(materialFile);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("name=\"Collision\"") != std::string::npos)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -174,7 +192,10 @@ int main(int argc, char** argv)
         for (size_t index = 0; index < models.size(); ++index)
         {
             const std::string& path = models[index];
-            const std::string folder = fs::path(path).parent_path().string() + "/";
+            std::string folder = fs::path(path).parent_path().string() + "/";
+            if (fs::is_directory(folder + "textures"))
+                folder += "textures/";
+            const bool hullExpected = needHull.count(path) > 0 || declaresHull(path);
             RModel* model = ResourceManager::getInstance()->loadModel(path, folder);
             if (model == nullptr)
             {
@@ -183,7 +204,7 @@ int main(int argc, char** argv)
             }
             if (model->getIndicesSize() == 0 || model->getQuantumOfMeshes() == 0)
                 failures.push_back(path + ": has no triangles to draw");
-            if (needHull.count(path) && model->getCollisionMeshSize() == 0)
+            if (hullExpected && model->getCollisionMeshSize() == 0)
                 failures.push_back(path + ": has no \"Collision\" hull");
 
             glm::vec3 low(FLT_MAX), high(-FLT_MAX);
