@@ -60,27 +60,33 @@ Model::Model(Vertex* vertices, unsigned int quantumOfVertices, unsigned int* ind
 Model::~Model()
 {
     std::cout << "*** Model: Destruktor" << std::endl;
+    releaseModelStorage("*** Model: ", _vbo, _ibo, _vertices, _indices, _meshes, _collisionMesh);
+}
+
+void releaseModelStorage(const char* logPrefix, VBO*& vbo, IBO*& ibo, Vertex*& vertices,
+                         unsigned int*& indices, Mesh*& meshes, glm::vec3*& collisionMesh)
+{
     OGLDriver* driver = OGLDriver::getInstance();
-    std::cout << "*** Model: Usuwanie _vbo" << std::endl;
-    if (_vbo != nullptr)
-        driver->deleteVBO(_vbo);
-    _vbo = nullptr;
-    std::cout << "*** Model: Usuwanie _ibo" << std::endl;
-    if (_ibo != nullptr)
-        driver->deleteIBO(_ibo);
-    _ibo = nullptr;
-    std::cout << "*** Model: Usuwanie _vertices" << std::endl;
-    delete[] _vertices;
-    _vertices = nullptr;
-    std::cout << "*** Model: Usuwanie _indices" << std::endl;
-    delete[] _indices;
-    _indices = nullptr;
-    std::cout << "*** Model: Usuwanie _meshes" << std::endl;
-    delete[] _meshes;
-    _meshes = nullptr;
-    std::cout << "*** Model: Usuwanie _collisionMesh" << std::endl;
-    delete[] _collisionMesh;
-    _collisionMesh = nullptr;
+    std::cout << logPrefix << "Usuwanie _vbo" << std::endl;
+    if (vbo != nullptr)
+        driver->deleteVBO(vbo);
+    vbo = nullptr;
+    std::cout << logPrefix << "Usuwanie _ibo" << std::endl;
+    if (ibo != nullptr)
+        driver->deleteIBO(ibo);
+    ibo = nullptr;
+    std::cout << logPrefix << "Usuwanie _vertices" << std::endl;
+    delete[] vertices;
+    vertices = nullptr;
+    std::cout << logPrefix << "Usuwanie _indices" << std::endl;
+    delete[] indices;
+    indices = nullptr;
+    std::cout << logPrefix << "Usuwanie _meshes" << std::endl;
+    delete[] meshes;
+    meshes = nullptr;
+    std::cout << logPrefix << "Usuwanie _collisionMesh" << std::endl;
+    delete[] collisionMesh;
+    collisionMesh = nullptr;
 }
 
 void Model::disown()

@@ -60,4 +60,11 @@ private:
     unsigned int _primitiveType;
 };
 
+// Releases a model's buffers (through the OpenGL driver) and arrays in the
+// order the log lines name them, each line `logPrefix` + "Usuwanie _field",
+// and leaves every pointer null. Shared by Model and RModel, which hold the
+// same storage.
+void releaseModelStorage(const char* logPrefix, VBO*& vbo, IBO*& ibo, Vertex*& vertices,
+                         unsigned int*& indices, Mesh*& meshes, glm::vec3*& collisionMesh);
+
 #endif

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "Graphics/OGLDriver.h"
 
 RModel::RModel(std::string path, Model* model)
     : Resource(std::move(path)),
@@ -25,25 +24,5 @@ RModel::RModel(std::string path, Model* model)
 RModel::~RModel()
 {
     std::cout << "*** RModel: Destruktor: " << _path << std::endl;
-    OGLDriver* driver = OGLDriver::getInstance();
-    std::cout << "*** RModel: Usuwanie _vbo" << std::endl;
-    if (_vbo != nullptr)
-        driver->deleteVBO(_vbo);
-    _vbo = nullptr;
-    std::cout << "*** RModel: Usuwanie _ibo" << std::endl;
-    if (_ibo != nullptr)
-        driver->deleteIBO(_ibo);
-    _ibo = nullptr;
-    std::cout << "*** RModel: Usuwanie _vertices" << std::endl;
-    delete[] _vertices;
-    _vertices = nullptr;
-    std::cout << "*** RModel: Usuwanie _indices" << std::endl;
-    delete[] _indices;
-    _indices = nullptr;
-    std::cout << "*** RModel: Usuwanie _meshes" << std::endl;
-    delete[] _meshes;
-    _meshes = nullptr;
-    std::cout << "*** RModel: Usuwanie _collisionMesh" << std::endl;
-    delete[] _collisionMesh;
-    _collisionMesh = nullptr;
+    releaseModelStorage("*** RModel: ", _vbo, _ibo, _vertices, _indices, _meshes, _collisionMesh);
 }
