@@ -141,6 +141,23 @@ bool checkBmp(const unsigned char* d, size_t size, ImageInfo& info, std::string&
     if (uint64_t(dataOffset) + rowBytes * height > size)
         return refuse(reason, "is a BMP file shorter than its " + std::to_string(width) + "x" +
                                   std::to_string(height) + " pixels need");
+    // The image library takes the channel masks of 32-bit pixels from a
+    // 108-byte header whatever the compression, and from the three words
+    // after a 40-byte header with bit fields. A zero mask makes it give up
+    // after allocating the pixels, which it then never frees (256 MiB at the
+    // size cap); three equal masks it refuses. After a 56-byte header it
+    // reads bit-field masks from beyond the header, out of the pixels.
+    if (bitsPerPixel == 32 && (bitFields || headerSize == 108))
+    {
+        if (headerSize == 56)
+            return refuse(reason, "is a BMP file with bit fields after a 56-byte header "
+                                  "(the image library reads its masks from the pixels)");
+        const uint32_t red = le32(d + 54);
+        const uint32_t green = le32(d + 58);
+        const uint32_t blue = le32(d + 62);
+        if (red == 0 || green == 0 || blue == 0 || (red == green && green == blue))
+            return refuse(reason, "is a 32-bit BMP file with unusable colour masks");
+    }
     info.format = "BMP";
     info.width = static_cast<unsigned int>(width);
     info.height = static_cast<unsigned int>(height);

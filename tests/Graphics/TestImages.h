@@ -101,6 +101,32 @@ inline std::string greyBmp(unsigned width, unsigned height, uint8_t grey)
     return s;
 }
 
+// 32-bit BMP with colour masks: after a 40-byte header with bit fields
+// (compression 3), inside a 108-byte header with the given compression.
+inline std::string maskedBmp(unsigned width, unsigned height, Rgba c, unsigned headerSize, unsigned compression,
+                             uint32_t red = 0x00FF0000, uint32_t green = 0x0000FF00, uint32_t blue = 0x000000FF)
+{
+    const std::string plain = bmp(width, height, c, 32);
+    std::string masks;
+    put32(masks, red);
+    put32(masks, green);
+    put32(masks, blue);
+    put32(masks, 0xFF000000);
+    std::string header = plain.substr(14, 40);
+    header.replace(0, 4, std::string{char(headerSize), 0, 0, 0});
+    header[16] = char(compression);
+    if (headerSize == 40)
+        header += masks.substr(0, 12);
+    else
+        header += masks + std::string(headerSize - 40 - masks.size(), '\0');
+    const std::string pixels = plain.substr(54);
+    std::string s = "BM";
+    put32(s, uint32_t(14 + header.size() + pixels.size()));
+    put32(s, 0);
+    put32(s, uint32_t(14 + header.size()));
+    return s + header + pixels;
+}
+
 inline void appendBytes(void* context, void* data, int size)
 {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));

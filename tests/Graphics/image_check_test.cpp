@@ -31,7 +31,9 @@ std::vector<ValidImage> validImages()
     return {{"png", testimages::png(5, 3, kRed), 5, 3},
             {"bmp24", testimages::bmp(5, 3, kRed), 5, 3},
             {"bmp32", testimages::bmp(5, 3, kRed, 32), 5, 3},
-            {"bmp8", testimages::greyBmp(5, 3, 255), 5, 3}};
+            {"bmp8", testimages::greyBmp(5, 3, 255), 5, 3},
+            {"bmp32 bit fields", testimages::maskedBmp(5, 3, kRed, 40, 3), 5, 3},
+            {"bmp32 108-byte header", testimages::maskedBmp(5, 3, kRed, 108, 0), 5, 3}};
 }
 
 }  // namespace
@@ -140,6 +142,10 @@ TEST(ImageCheck, RefusesMalformedHeaders)
         {"interlaced png", interlaced, "interlaced"},
         {"16-bit png", pngDepth, "16-bit"},
         {"png chunk past end", pngChunkPastEnd, "past the end"},
+        {"zero bit-field mask", testimages::maskedBmp(2, 2, kRed, 40, 3, 0), "unusable colour masks"},
+        {"zero mask in a 108-byte header", testimages::maskedBmp(2, 2, kRed, 108, 0, 0xFF0000, 0), "unusable colour masks"},
+        {"equal masks", testimages::maskedBmp(2, 2, kRed, 108, 3, 0xFF, 0xFF, 0xFF), "unusable colour masks"},
+        {"bit fields after a 56-byte header", testimages::maskedBmp(2, 2, kRed, 56, 3), "56-byte header"},
         {"jpeg", std::string("\xFF\xD8\xFF\xE0") + std::string(100, '\0'), "JPEG"},
         {"gif", "GIF89a" + std::string(100, '\0'), "not a PNG or BMP"},
     };
