@@ -1,6 +1,7 @@
 #ifndef LINDORA_GRAPHICS_NVMESHMENDER_FANGROUPER_H
 #define LINDORA_GRAPHICS_NVMESHMENDER_FANGROUPER_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -28,7 +29,14 @@ struct PackedUnit
 
     PackedUnit() = default;
     explicit PackedUnit(const Vec3& v) : x(pack(v.x)), y(pack(v.y)), z(pack(v.z)) {}
-    static int16_t pack(float f) { return int16_t(f * 32767.0f + std::copysign(0.5f, f)); }
+    // A normalised vector whose squared length fell among the denormals can
+    // come out a little longer than 1; unclamped, such a component would wrap
+    // round to the opposite sign.
+    static int16_t pack(float f)
+    {
+        f = std::min(std::max(f, -1.0f), 1.0f);
+        return int16_t(f * 32767.0f + std::copysign(0.5f, f));
+    }
     Vec3 unpack() const { return Vec3(float(x), float(y), float(z)) * (1.0f / 32767.0f); }
 };
 
