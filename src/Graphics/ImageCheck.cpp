@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "Graphics/ZlibCheck.h"
+
 namespace
 {
 
@@ -61,8 +63,9 @@ bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string&
     if (d[28] != 0)
         return refuse(reason, "is an interlaced PNG file (the image library reads only plain ones)");
 
-    bool haveData = false;
     bool havePalette = false;
+    std::vector<unsigned char> imageData;
+    bool haveData = false;
     size_t offset = 8;
     while (true)
     {
@@ -77,6 +80,7 @@ bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string&
             if (colorType == 3 && !havePalette)
                 return refuse(reason, "is a palette PNG file without a palette before its data");
             haveData = true;
+            imageData.insert(imageData.end(), d + offset + 8, d + offset + 8 + length);
         }
         else if (std::memcmp(type, "PLTE", 4) == 0)
         {
@@ -90,6 +94,13 @@ bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string&
     }
     if (!haveData)
         return refuse(reason, "is a PNG file without image data");
+    // Each row: a filter byte, then the row's bytes (a palette index, grey,
+    // grey and alpha, RGB or RGBA, one byte per channel).
+    static const unsigned channels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const uint64_t expected = (uint64_t(width) * channels[colorType] + 1) * height;
+    std::string problem;
+    if (!zlibInflatesTo(imageData.data(), imageData.size(), size_t(expected), problem))
+        return refuse(reason, "is a PNG file that " + problem);
     info.format = "PNG";
     info.width = width;
     info.height = height;
