@@ -15,7 +15,8 @@ namespace fuzz
 // absolute (corpus folders, -artifact_prefix, -dict...), sends crash inputs
 // to the folder the fuzzer was started in when no -artifact_prefix is given,
 // then creates "<TMPDIR>/lindora-fuzz-XXXXXX/data" and enters it; the whole
-// temporary folder is removed at exit. The loaders' log lines are dropped
+// temporary folder is removed at a normal exit (after a crash libFuzzer ends
+// the process at once, and it stays behind; run.sh removes it then). The loaders' log lines are dropped
 // (they would cost more than the loading) unless LINDORA_FUZZ_LOG is set.
 void initialize(int* argc, char*** argv);
 

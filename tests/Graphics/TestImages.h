@@ -127,6 +127,41 @@ inline std::string maskedBmp(unsigned width, unsigned height, Rgba c, unsigned h
     return s + header + pixels;
 }
 
+inline void put32be(std::string& s, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s += char((v >> shift) & 0xFF);
+}
+
+// An 8-bit RGBA PNG whose image data is `rows` as they stand (each row its
+// filter byte and 4 bytes a texel) in one stored, uncompressed deflate
+// block, so that a test can put in what no encoder writes. Chunk checksums
+// are left 0: neither the check nor the image library reads them.
+inline std::string storedPng(unsigned width, unsigned height, const std::string& rows)
+{
+    auto chunk = [](const char* type, const std::string& data) {
+        std::string c;
+        put32be(c, uint32_t(data.size()));
+        return c + type + data + std::string(4, '\0');
+    };
+    std::string header;
+    put32be(header, width);
+    put32be(header, height);
+    header += std::string{8, 6, 0, 0, 0};
+    uint32_t a = 1, b = 0;
+    for (unsigned char byte : rows)
+    {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    std::string zlib{char(0x78), char(0x01), char(0x01)};
+    put16(zlib, unsigned(rows.size()));
+    put16(zlib, unsigned(~rows.size() & 0xFFFF));
+    zlib += rows;
+    put32be(zlib, (b << 16) | a);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
+}
+
 inline void appendBytes(void* context, void* data, int size)
 {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));

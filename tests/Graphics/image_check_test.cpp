@@ -28,7 +28,9 @@ struct ValidImage
 
 std::vector<ValidImage> validImages()
 {
+    const std::string redRow{0, char(255), 0, 0, char(255), char(255), 0, 0, char(255)};
     return {{"png", testimages::png(5, 3, kRed), 5, 3},
+            {"png stored", testimages::storedPng(2, 1, redRow), 2, 1},
             {"bmp24", testimages::bmp(5, 3, kRed), 5, 3},
             {"bmp32", testimages::bmp(5, 3, kRed, 32), 5, 3},
             {"bmp8", testimages::greyBmp(5, 3, 255), 5, 3},
