@@ -63,9 +63,9 @@ bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string&
     if (d[28] != 0)
         return refuse(reason, "is an interlaced PNG file (the image library reads only plain ones)");
 
+    bool haveData = false;
     bool havePalette = false;
     std::vector<unsigned char> imageData;
-    bool haveData = false;
     size_t offset = 8;
     while (true)
     {
