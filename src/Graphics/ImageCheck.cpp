@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "Graphics/ZlibCheck.h"
+
 namespace
 {
 
@@ -63,6 +65,7 @@ bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string&
 
     bool haveData = false;
     bool havePalette = false;
+    std::vector<unsigned char> imageData;
     size_t offset = 8;
     while (true)
     {
@@ -77,6 +80,7 @@ bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string&
             if (colorType == 3 && !havePalette)
                 return refuse(reason, "is a palette PNG file without a palette before its data");
             haveData = true;
+            imageData.insert(imageData.end(), d + offset + 8, d + offset + 8 + length);
         }
         else if (std::memcmp(type, "PLTE", 4) == 0)
         {
@@ -90,6 +94,13 @@ bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string&
     }
     if (!haveData)
         return refuse(reason, "is a PNG file without image data");
+    // Each row: a filter byte, then the row's bytes (a palette index, grey,
+    // grey and alpha, RGB or RGBA, one byte per channel).
+    static const unsigned channels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const uint64_t expected = (uint64_t(width) * channels[colorType] + 1) * height;
+    std::string problem;
+    if (!zlibInflatesTo(imageData.data(), imageData.size(), size_t(expected), problem))
+        return refuse(reason, "is a PNG file that " + problem);
     info.format = "PNG";
     info.width = width;
     info.height = height;
@@ -141,6 +152,23 @@ bool checkBmp(const unsigned char* d, size_t size, ImageInfo& info, std::string&
     if (uint64_t(dataOffset) + rowBytes * height > size)
         return refuse(reason, "is a BMP file shorter than its " + std::to_string(width) + "x" +
                                   std::to_string(height) + " pixels need");
+    // The image library takes the channel masks of 32-bit pixels from a
+    // 108-byte header whatever the compression, and from the three words
+    // after a 40-byte header with bit fields. A zero mask makes it give up
+    // after allocating the pixels, which it then never frees (256 MiB at the
+    // size cap); three equal masks it refuses. After a 56-byte header it
+    // reads bit-field masks from beyond the header, out of the pixels.
+    if (bitsPerPixel == 32 && (bitFields || headerSize == 108))
+    {
+        if (headerSize == 56)
+            return refuse(reason, "is a BMP file with bit fields after a 56-byte header "
+                                  "(the image library reads its masks from the pixels)");
+        const uint32_t red = le32(d + 54);
+        const uint32_t green = le32(d + 58);
+        const uint32_t blue = le32(d + 62);
+        if (red == 0 || green == 0 || blue == 0 || (red == green && green == blue))
+            return refuse(reason, "is a 32-bit BMP file with unusable colour masks");
+    }
     info.format = "BMP";
     info.width = static_cast<unsigned int>(width);
     info.height = static_cast<unsigned int>(height);

@@ -13,7 +13,8 @@
 //
 // Accepted: PNG (8-bit channels, not interlaced, chunk structure whole,
 // IHDR first, IDAT present, IEND reached) and BMP (40-, 56- or 108-byte
-// header; uncompressed 8, 24 or 32 bits per pixel, or 32-bit bit fields).
+// header; uncompressed 8, 24 or 32 bits per pixel, or 32-bit bit fields;
+// 32-bit colour masks, where the library reads them, non-zero and distinct).
 // Refused: everything else. TGA because the library crashes on every TGA
 // file, well-formed ones included; JPEG and DDS because the data uses
 // neither and their decoders have known faults.

@@ -1,8 +1,8 @@
 #include "Graphics/LoadMaterial.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "Graphics/RTexture.h"
 #include "resources/DataPath.h"
@@ -36,7 +36,14 @@ std::string lowered(std::string text)
 
 }  // namespace
 
-MaterialLoader::MaterialLoader() : _xmlDocument(nullptr)
+MaterialLoader::MaterialLoader()
+    : MaterialLoader([](const std::string& path) -> RTexture* {
+          return ResourceManager::getInstance()->loadTexture(path);
+      })
+{
+}
+
+MaterialLoader::MaterialLoader(TextureLoader loadTexture) : _xmlDocument(nullptr), _loadTexture(std::move(loadTexture))
 {
 }
 
@@ -93,31 +100,31 @@ Material MaterialLoader::loadMaterial(std::string materialName, std::string text
         return std::string();
     };
 
-    material.transparency = static_cast<float>(std::atof(text("transparency").c_str()));
+    material.transparency = XMLstringToFloat(text("transparency").c_str());
     std::cout << "Material name: " << materialName << std::endl;
     std::cout << "Material transparency: " << material.transparency << std::endl;
     material.ambientColor = XMLstringToVec4(text("ambient").c_str());
     material.diffuseColor = XMLstringToVec4(text("diffuse").c_str());
     material.specularColor = XMLstringToVec4(text("specular").c_str());
-    material.shininess = static_cast<float>(std::atof(text("shininess").c_str()));
+    material.shininess = XMLstringToFloat(text("shininess").c_str());
     material.offset = XMLstringToVec2(text("offset").c_str());
     material.scale = XMLstringToVec2(text("scale").c_str());
 
     const std::string diffuse = lowered(text("diffuse_texture"));
     if (!diffuse.empty())
-        material.diffuseTexture = ResourceManager::getInstance()->loadTexture(texturePath + diffuse);
+        material.diffuseTexture = _loadTexture(texturePath + diffuse);
 
     const std::string normalmap = text("normalmap_texture");
     std::cout << "NormalMap: " << normalmap << std::endl;
     if (!normalmap.empty())
-        material.normalmapTexture = ResourceManager::getInstance()->loadTexture(texturePath + lowered(normalmap));
+        material.normalmapTexture = _loadTexture(texturePath + lowered(normalmap));
 
     if (const char* alpha = element->Attribute("alpha_texture"))
     {
         std::cout << "Alpha texture: " << alpha << std::endl;
         const std::string alphaName = lowered(alpha);
         if (!alphaName.empty())
-            material.alphaTexture = ResourceManager::getInstance()->loadTexture(texturePath + alphaName);
+            material.alphaTexture = _loadTexture(texturePath + alphaName);
     }
 
     const std::string type = text("type");

@@ -1,6 +1,7 @@
 #ifndef LINDORA_GRAPHICS_LOADMATERIAL_H
 #define LINDORA_GRAPHICS_LOADMATERIAL_H
 
+#include <functional>
 #include <string>
 
 #include <tinyxml2.h>
@@ -20,7 +21,14 @@ extern const char* const XML_MATERIAL_ELEMENT;
 class MaterialLoader
 {
 public:
+    // Gives the texture for a path (texture folder + lowered name).
+    using TextureLoader = std::function<RTexture*(const std::string& path)>;
+
+    // Textures come from the resource cache, which needs an OpenGL context.
     MaterialLoader();
+    // Textures come from `loadTexture` instead: a reader with no OpenGL
+    // context (a test, a fuzzer) sees the paths without uploading anything.
+    explicit MaterialLoader(TextureLoader loadTexture);
     // Closes the file if one is open.
     ~MaterialLoader();
 
@@ -46,6 +54,7 @@ public:
 private:
     tinyxml2::XMLDocument* _xmlDocument;
     std::string _fileName;
+    TextureLoader _loadTexture;
 };
 
 #endif

@@ -42,13 +42,14 @@ void printInfoLog(GLint length, bool program, GLuint object)
 
 bool ShaderLoader::loadShaderCode(const char* path, std::string& code, const std::vector<std::string>& defines)
 {
-    std::vector<std::string> includeChain;
-    return loadShaderCode(std::string(path), code, defines, includeChain);
+    Includes includes;
+    return loadShaderCode(std::string(path), code, defines, includes);
 }
 
 bool ShaderLoader::loadShaderCode(const std::string& path, std::string& code, const std::vector<std::string>& defines,
-                                  std::vector<std::string>& includeChain)
+                                  Includes& includes)
 {
+    std::vector<std::string>& includeChain = includes.chain;
     if (!isInsideDataFolder(path))
         return false;
     std::ifstream file(path);
@@ -91,7 +92,16 @@ bool ShaderLoader::loadShaderCode(const std::string& path, std::string& code, co
                           << "; include skipped in " << path << std::endl;
                 continue;
             }
-            if (!loadShaderCode(fullPath, code, defines, includeChain))
+            if (includes.followed == kMaxIncludes)
+            {
+                if (!includes.limitReported)
+                    std::cout << "Shader include limit of " << kMaxIncludes << " reached at " << fullPath << " in "
+                              << path << "; it and every later include skipped" << std::endl;
+                includes.limitReported = true;
+                continue;
+            }
+            ++includes.followed;
+            if (!loadShaderCode(fullPath, code, defines, includes))
                 std::cout << "Can not open included shader file: " << fullPath << "!" << std::endl;
         }
         else if (startsWith(line, "#ifdef"))

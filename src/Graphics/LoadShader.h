@@ -25,6 +25,11 @@ public:
     // Includes deeper than this are skipped with a log line; so is a file
     // that is already being read further up the include chain.
     static constexpr int kMaxIncludeDepth = 16;
+    // Includes followed for one file, nested ones counted too; the rest are
+    // skipped, with one log line. Files that include each other several
+    // times over would otherwise be read exponentially often: 3.9 KB of them
+    // made 216,000 includes.
+    static constexpr int kMaxIncludes = 64;
 
     // Preprocesses one file and appends its text to `code`: every kept line
     // as a line feed followed by the line. False, with `code` unchanged, when
@@ -45,8 +50,15 @@ public:
                                    const std::vector<std::string>& defines);
 
 private:
+    struct Includes
+    {
+        std::vector<std::string> chain;  // the files being read, outermost first
+        int followed = 0;
+        bool limitReported = false;
+    };
+
     static bool loadShaderCode(const std::string& path, std::string& code, const std::vector<std::string>& defines,
-                               std::vector<std::string>& includeChain);
+                               Includes& includes);
 };
 
 #endif

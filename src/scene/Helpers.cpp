@@ -97,6 +97,13 @@ btVector3 XMLstringToBtVec3(const char* text)
     return btVector3(v[0], v[1], v[2]);
 }
 
+float XMLstringToFloat(const char* text)
+{
+    float v[1];
+    readFields(text, v, 1);
+    return v[0];
+}
+
 int toInt(const char* text)
 {
     if (text == nullptr)

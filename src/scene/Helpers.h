@@ -16,6 +16,9 @@ glm::vec2 XMLstringToVec2(const char* text);
 glm::vec3 XMLstringToVec3(const char* text);
 glm::vec4 XMLstringToVec4(const char* text);
 btVector3 XMLstringToBtVec3(const char* text);
+// One number read like the first field of a vector: for attributes the
+// data format converts "as atof", without atof's NaN and infinity.
+float XMLstringToFloat(const char* text);
 
 // One number extracted with a stream's >>: leading blanks skipped, then the
 // number; 0 when the text does not start with one. toInt clamps values

@@ -101,6 +101,67 @@ inline std::string greyBmp(unsigned width, unsigned height, uint8_t grey)
     return s;
 }
 
+// 32-bit BMP with colour masks: after a 40-byte header with bit fields
+// (compression 3), inside a 108-byte header with the given compression.
+inline std::string maskedBmp(unsigned width, unsigned height, Rgba c, unsigned headerSize, unsigned compression,
+                             uint32_t red = 0x00FF0000, uint32_t green = 0x0000FF00, uint32_t blue = 0x000000FF)
+{
+    const std::string plain = bmp(width, height, c, 32);
+    std::string masks;
+    put32(masks, red);
+    put32(masks, green);
+    put32(masks, blue);
+    put32(masks, 0xFF000000);
+    std::string header = plain.substr(14, 40);
+    header.replace(0, 4, std::string{char(headerSize), 0, 0, 0});
+    header[16] = char(compression);
+    if (headerSize == 40)
+        header += masks.substr(0, 12);
+    else
+        header += masks + std::string(headerSize - 40 - masks.size(), '\0');
+    const std::string pixels = plain.substr(54);
+    std::string s = "BM";
+    put32(s, uint32_t(14 + header.size() + pixels.size()));
+    put32(s, 0);
+    put32(s, uint32_t(14 + header.size()));
+    return s + header + pixels;
+}
+
+inline void put32be(std::string& s, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s += char((v >> shift) & 0xFF);
+}
+
+// An 8-bit RGBA PNG whose image data is `rows` as they stand (each row its
+// filter byte and 4 bytes a texel) in one stored, uncompressed deflate
+// block, so that a test can put in what no encoder writes. Chunk checksums
+// are left 0: neither the check nor the image library reads them.
+inline std::string storedPng(unsigned width, unsigned height, const std::string& rows)
+{
+    auto chunk = [](const char* type, const std::string& data) {
+        std::string c;
+        put32be(c, uint32_t(data.size()));
+        return c + type + data + std::string(4, '\0');
+    };
+    std::string header;
+    put32be(header, width);
+    put32be(header, height);
+    header += std::string{8, 6, 0, 0, 0};
+    uint32_t a = 1, b = 0;
+    for (unsigned char byte : rows)
+    {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    std::string zlib{char(0x78), char(0x01), char(0x01)};
+    put16(zlib, unsigned(rows.size()));
+    put16(zlib, unsigned(~rows.size() & 0xFFFF));
+    zlib += rows;
+    put32be(zlib, (b << 16) | a);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
+}
+
 inline void appendBytes(void* context, void* data, int size)
 {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));

@@ -28,10 +28,14 @@ struct ValidImage
 
 std::vector<ValidImage> validImages()
 {
+    const std::string redRow{0, char(255), 0, 0, char(255), char(255), 0, 0, char(255)};
     return {{"png", testimages::png(5, 3, kRed), 5, 3},
+            {"png stored", testimages::storedPng(2, 1, redRow), 2, 1},
             {"bmp24", testimages::bmp(5, 3, kRed), 5, 3},
             {"bmp32", testimages::bmp(5, 3, kRed, 32), 5, 3},
-            {"bmp8", testimages::greyBmp(5, 3, 255), 5, 3}};
+            {"bmp8", testimages::greyBmp(5, 3, 255), 5, 3},
+            {"bmp32 bit fields", testimages::maskedBmp(5, 3, kRed, 40, 3), 5, 3},
+            {"bmp32 108-byte header", testimages::maskedBmp(5, 3, kRed, 108, 0), 5, 3}};
 }
 
 }  // namespace
@@ -97,6 +101,7 @@ TEST(ImageCheck, RefusesTheHostileSamplesWithAReason)
         {"hang-21-bytes.tga", "TGA images are not accepted"},
         {"crash-huge.tga", "TGA images are not accepted"},
         {"crash-dds.dds", "DDS images are not accepted"},
+        {"abort-huffman.png", "does not inflate"},
     };
     for (const Case& c : cases)
     {
@@ -132,6 +137,10 @@ TEST(ImageCheck, RefusesMalformedHeaders)
     pngDepth[24] = 16;
     std::string pngChunkPastEnd = testimages::png(2, 2, kRed);
     pngChunkPastEnd[33] = char(0x7F);  // the first chunk after IHDR claims ~2 GiB
+    std::string pngNarrower = testimages::png(2, 2, kRed);
+    pngNarrower[19] = 1;  // 1 wide: the data holds more rows' worth than that
+    std::string pngTaller = testimages::png(2, 2, kRed);
+    pngTaller[23] = 3;  // 3 high: the data ends a row short
     const Case cases[] = {
         {"wide bmp", wideBmp, "more than 8192"},
         {"rle bmp", rleBmp, "compression 1"},
@@ -140,6 +149,12 @@ TEST(ImageCheck, RefusesMalformedHeaders)
         {"interlaced png", interlaced, "interlaced"},
         {"16-bit png", pngDepth, "16-bit"},
         {"png chunk past end", pngChunkPastEnd, "past the end"},
+        {"png data longer than its size", pngNarrower, "does not inflate (output buffer limit)"},
+        {"png data shorter than its size", pngTaller, "image data of 18 bytes, 27 expected"},
+        {"zero bit-field mask", testimages::maskedBmp(2, 2, kRed, 40, 3, 0), "unusable colour masks"},
+        {"zero mask in a 108-byte header", testimages::maskedBmp(2, 2, kRed, 108, 0, 0xFF0000, 0), "unusable colour masks"},
+        {"equal masks", testimages::maskedBmp(2, 2, kRed, 108, 3, 0xFF, 0xFF, 0xFF), "unusable colour masks"},
+        {"bit fields after a 56-byte header", testimages::maskedBmp(2, 2, kRed, 56, 3), "56-byte header"},
         {"jpeg", std::string("\xFF\xD8\xFF\xE0") + std::string(100, '\0'), "JPEG"},
         {"gif", "GIF89a" + std::string(100, '\0'), "not a PNG or BMP"},
     };

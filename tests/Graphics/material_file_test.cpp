@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
+#include <vector>
 
 #include "Graphics/LoadMaterial.h"
 #include "support/TestSupport.h"
@@ -149,4 +151,38 @@ TEST_F(MaterialFileTest, UnreadableFilesGiveDefaultMaterials)
         EXPECT_EQ(m.shininess, 0.0f) << c.file;
         EXPECT_EQ(log.find(c.line), 0u) << c.file << ": " << log;
     }
+}
+
+// atof would give NaN and infinity, which the renderer would feed to the
+// lighting and the transparency test.
+TEST_F(MaterialFileTest, NumbersAreFiniteWhateverTheText)
+{
+    _dir.write("n_mat.xml", "<Materials><Material name=\"N\" transparency=\"nan\" shininess=\"1e999\"/>"
+                            "<Material name=\"I\" transparency=\"-inf\" shininess=\"0x10\"/></Materials>");
+    MaterialLoader loader;
+    loader.openFile("n_mat.xml");
+    ::testing::internal::CaptureStdout();
+    const Material n = loader.loadMaterial("N", "");
+    const Material i = loader.loadMaterial("I", "");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(n.transparency, 0.0f);
+    EXPECT_EQ(n.shininess, FLT_MAX);
+    EXPECT_EQ(i.transparency, 0.0f);
+    EXPECT_EQ(i.shininess, 0.0f);
+}
+
+TEST_F(MaterialFileTest, TexturesComeFromTheGivenLoaderByLoweredNameInTheFolder)
+{
+    _dir.write("t_mat.xml", "<Materials><Material name=\"T\" diffuse_texture=\"Wall.BMP\" "
+                            "normalmap_texture=\"Bump.png\" alpha_texture=\"\"/></Materials>");
+    std::vector<std::string> asked;
+    MaterialLoader loader([&](const std::string& path) -> RTexture* {
+        asked.push_back(path);
+        return nullptr;
+    });
+    loader.openFile("t_mat.xml");
+    ::testing::internal::CaptureStdout();
+    loader.loadMaterial("T", "Objects/t/");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(asked, (std::vector<std::string>{"Objects/t/wall.bmp", "Objects/t/bump.png"}));
 }

@@ -491,6 +491,28 @@ TEST(MeshMender, CylindricalFixWrapsTheSeam)
     }
 }
 
+// Edges near 1e-11 put the squared face normal among the float denormals,
+// where its square root comes out short and the "unit" normal a little long:
+// packed without a clamp, a component past 1 wrapped round to -1.
+TEST(MeshMender, TinyTrianglesKeepTheirFacing)
+{
+    for (float scale : {3e-11f, 2e-11f, 1e-11f})
+    {
+        Mesh m;
+        const unsigned a = m.add({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f);
+        const unsigned b = m.add({scale, 0.0f, 0.0f}, 1.0f, 0.0f);
+        const unsigned c = m.add({0.0f, 0.75f * scale, 0.0f}, 0.0f, 1.0f);
+        m.triangle(a, b, c, {0.0f, 0.0f, 1.0f});
+        mend(m);
+        for (const MV& vertex : m.v)
+        {
+            EXPECT_GT(vertex.normal.z, 0.99f) << scale;
+            EXPECT_GT(vertex.tangent.x, 0.99f) << scale;
+            EXPECT_GT(vertex.binormal.y, 0.99f) << scale;
+        }
+    }
+}
+
 // Degenerate input gives valid frames and no spurious splits.
 struct DegenerateCase
 {

@@ -38,6 +38,14 @@ std::string includeChainCode(int kept)
     return code;
 }
 
+std::string repeated(const std::string& text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 std::vector<PreprocessorCase> cases()
 {
     const std::string fiveLines = "A\n#ifdef SOLID\nB\n#endif\nC\n";
@@ -84,6 +92,10 @@ std::vector<PreprocessorCase> cases()
          "\nC\nC", ""},
         {"depth limit", includeChain(40), "S/f0.glsl", {}, true, includeChainCode(ShaderLoader::kMaxIncludeDepth + 1),
          "Shader include depth limit of 16 reached at S/f17.glsl; include skipped in S/f16.glsl"},
+        {"include count limit",
+         {{"S/s.frag", repeated("#include \"c.glsl\"\n", ShaderLoader::kMaxIncludes + 5)}, {"S/c.glsl", "C\n"}},
+         "S/s.frag", {}, true, repeated("\nC", ShaderLoader::kMaxIncludes),
+         "Shader include limit of 64 reached at S/c.glsl in S/s.frag; it and every later include skipped"},
         {"missing file", {}, "S/missing.vert", {}, false, "", ""},
     };
 }

@@ -128,12 +128,16 @@ TEST_F(TextureTest, UnreadableImagesBecomeAPlaceholder)
     corrupt.replace(41, 8, "garbage!");  // inside the compressed data
     write("corrupt.png", corrupt);
     write("cut.bmp", testimages::bmp(4, 4, kRed).substr(0, 80));
+    // Passes the check (the data inflates to the right size); filter 5 does
+    // not exist, and the image library gives up on it.
+    write("filter.png", testimages::storedPng(1, 1, std::string{5, char(255), 0, 0, char(255)}));
     const Case cases[] = {
         {"crash-18-bytes.tga", "Texture refused: crash-18-bytes.tga is a TGA file"},
         {"hang-21-bytes.tga", "Texture refused: hang-21-bytes.tga is a TGA file"},
         {"crash-huge.tga", "Texture refused: crash-huge.tga is a TGA file"},
         {"crash-dds.dds", "Texture refused: crash-dds.dds is a DDS file"},
-        {"corrupt.png", "Texture refused: corrupt.png could not be decoded"},
+        {"corrupt.png", "Texture refused: corrupt.png is a PNG file that has image data that does not inflate"},
+        {"filter.png", "Texture refused: filter.png could not be decoded"},
         {"cut.bmp", "Texture refused: cut.bmp is a BMP file shorter than its 4x4 pixels need"},
         {"missing.png", "Texture refused: missing.png cannot open the file"},
         {"../outside.png", "Texture refused, path outside the data folder: \"../outside.png\""},

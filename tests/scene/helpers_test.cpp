@@ -44,6 +44,7 @@ TEST(XmlVectorReaders, FieldsAreCommaSeparatedAtofValues)
         EXPECT_EQ(XMLstringToVec4(c.text), c.expected);
         btVector3 bt = XMLstringToBtVec3(c.text);
         EXPECT_EQ(glm::vec3(bt.x(), bt.y(), bt.z()), glm::vec3(c.expected));
+        EXPECT_EQ(XMLstringToFloat(c.text), c.expected.x);
     }
 }
 

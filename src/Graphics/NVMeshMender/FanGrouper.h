@@ -1,6 +1,7 @@
 #ifndef LINDORA_GRAPHICS_NVMESHMENDER_FANGROUPER_H
 #define LINDORA_GRAPHICS_NVMESHMENDER_FANGROUPER_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -45,7 +46,14 @@ struct PackedUnit
 
     PackedUnit() = default;
     explicit PackedUnit(const Vec3& v) : x(pack(v.x)), y(pack(v.y)), z(pack(v.z)) {}
-    static int16_t pack(float f) { return int16_t(f * 32767.0f + std::copysign(0.5f, f)); }
+    // A normalised vector whose squared length fell among the denormals can
+    // come out a little longer than 1; unclamped, such a component would wrap
+    // round to the opposite sign.
+    static int16_t pack(float f)
+    {
+        f = std::min(std::max(f, -1.0f), 1.0f);
+        return int16_t(f * 32767.0f + std::copysign(0.5f, f));
+    }
     Vec3 unpack() const { return Vec3(float(x), float(y), float(z)) * (1.0f / 32767.0f); }
     Lanes unpackLanes() const { return Lanes{float(x), float(y), float(z), 0.0f} * splat(1.0f / 32767.0f); }
 
@@ -59,10 +67,11 @@ struct PackedUnit
         const IntLanes halfBits = sign | 0x3F000000;
         const Lanes rounded = q * splat(32767.0f) + (Lanes)halfBits;
         const IntLanes packed = __builtin_convertvector(rounded, IntLanes);
+        // Clamped as in pack(): a quotient a little past 1 would wrap round.
         PackedUnit result;
-        result.x = int16_t(packed[0]);
-        result.y = int16_t(packed[1]);
-        result.z = int16_t(packed[2]);
+        result.x = int16_t(std::min(std::max(int32_t(packed[0]), -32767), 32767));
+        result.y = int16_t(std::min(std::max(int32_t(packed[1]), -32767), 32767));
+        result.z = int16_t(std::min(std::max(int32_t(packed[2]), -32767), 32767));
         return result;
     }
 };
