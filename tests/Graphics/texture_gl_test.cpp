@@ -36,6 +36,9 @@ GLint levelParameter(GLenum target, GLint level, GLenum parameter)
 std::vector<unsigned char> texels(RTexture* texture, GLint level, GLenum target = GL_TEXTURE_2D)
 {
     texture->bind();
+    // The software driver may still be building the mipmap chain on its
+    // own threads; read only what has been finished.
+    glFinish();
     const GLint width = levelParameter(target, level, GL_TEXTURE_WIDTH);
     const GLint height = levelParameter(target, level, GL_TEXTURE_HEIGHT);
     std::vector<unsigned char> data(size_t(width) * size_t(height) * 4);
