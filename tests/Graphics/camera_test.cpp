@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Graphics/CameraFPS.h"
@@ -12,12 +14,6 @@ namespace
 
 const float PI = 3.1415927f;
 
-void expectVec3(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // A camera on an object of its own; the graphics manager owns the camera,
 // and the object hands it back when it goes.
@@ -51,10 +47,10 @@ TEST_P(CameraOrientation, WorldVectorsFollowPitchAndYaw)
 {
     const OrientationCase& c = GetParam();
     object.setRotation(c.rotation);
-    expectVec3(camera->getDirection(), c.direction);
-    expectVec3(camera->getRightVector(), c.right);
-    expectVec3(camera->getUpVector(), c.up);
-    expectVec3(camera->getLookAtVector(), object.getPosition() + c.direction);
+    expectVecNear(camera->getDirection(), c.direction);
+    expectVecNear(camera->getRightVector(), c.right);
+    expectVecNear(camera->getUpVector(), c.up);
+    expectVecNear(camera->getLookAtVector(), object.getPosition() + c.direction);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,9 +69,9 @@ TEST_F(CameraFixture, ParentRotationTurnsTheVectorsAndParentScaleDoesNotStretchT
     SceneObject parent("parent", nullptr, nullptr);
     parent.addChild(&object);
     parent.setRotation(0.0f, PI / 2, 0.0f);
-    expectVec3(camera->getDirection(), {1, 0, 0});
-    expectVec3(camera->getRightVector(), {0, 0, 1});
-    expectVec3(camera->getUpVector(), {0, 1, 0});
+    expectVecNear(camera->getDirection(), {1, 0, 0});
+    expectVecNear(camera->getRightVector(), {0, 0, 1});
+    expectVecNear(camera->getUpVector(), {0, 1, 0});
 
     parent.setRotation(0.0f, 0.0f, 0.0f);
     parent.setScale(2.0f);
@@ -84,7 +80,7 @@ TEST_F(CameraFixture, ParentRotationTurnsTheVectorsAndParentScaleDoesNotStretchT
     EXPECT_NEAR(glm::length(camera->getUpVector()), 1.0f, 1e-6f);
     // The position does go through the parent's whole transform.
     object.setPosition(1.0f, 0.0f, 0.0f);
-    expectVec3(camera->getPosition(), {3, 2, 3});
+    expectVecNear(camera->getPosition(), {3, 2, 3});
     parent.removeChild(&object);
 }
 
@@ -94,9 +90,9 @@ TEST_F(CameraFixture, ViewMatrixLooksFromThePositionAlongTheDirection)
     object.setRotation(0.0f, -PI / 2, 0.0f);
     const glm::mat4 view = camera->getViewMatrix();
     // The eye maps to the origin and the look-at point straight ahead (-z).
-    expectVec3(glm::vec3(view * glm::vec4(169.0f, 7.0f, -151.0f, 1.0f)), {0, 0, 0}, 1e-4f);
-    expectVec3(glm::vec3(view * glm::vec4(camera->getLookAtVector(), 1.0f)), {0, 0, -1}, 1e-4f);
-    expectVec3(camera->getDirection(), {-1, 0, 0});
+    expectVecNear(glm::vec3(view * glm::vec4(169.0f, 7.0f, -151.0f, 1.0f)), {0, 0, 0}, 1e-4f);
+    expectVecNear(glm::vec3(view * glm::vec4(camera->getLookAtVector(), 1.0f)), {0, 0, -1}, 1e-4f);
+    expectVecNear(camera->getDirection(), {-1, 0, 0});
 }
 
 TEST_F(CameraFixture, ProjectionTakesTheViewAngleInRadians)
@@ -130,10 +126,10 @@ TEST_F(CameraFixture, NewWindowSizeRedoesOnlyTheProjection)
 
 TEST_F(CameraFixture, CachedVectorsAreDroppedWhenTheObjectTurns)
 {
-    expectVec3(camera->getDirection(), {0, 0, 1});
+    expectVecNear(camera->getDirection(), {0, 0, 1});
     object.setRotation(0.0f, PI / 2, 0.0f);
-    expectVec3(camera->getDirection(), {1, 0, 0});
-    expectVec3(camera->getLocalRightVector(), {0, 0, 1});
+    expectVecNear(camera->getDirection(), {1, 0, 0});
+    expectVecNear(camera->getLocalRightVector(), {0, 0, 1});
 }
 
 struct MouseLookCase
@@ -154,7 +150,7 @@ TEST_P(CameraMouseLook, TurnsByTheOffsetFromTheCentre)
     camera->setRotationSpeed(0.001f);
     object.setRotation(c.startRotation);
     camera->setRotation(c.cursorX, c.cursorY);
-    expectVec3(object.getRotation(), c.expectedRotation, 1e-6f);
+    expectVecNear(object.getRotation(), c.expectedRotation, 1e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,29 +169,29 @@ TEST_F(CameraFixture, MovesAlongTheViewAndStrafesLevel)
 {
     camera->setMoveSpeed(8.0f);
     camera->moveForward(0.5);
-    expectVec3(object.getPosition(), {0, 0, 4});
+    expectVecNear(object.getPosition(), {0, 0, 4});
     camera->moveBackward(0.25);
-    expectVec3(object.getPosition(), {0, 0, 2});
+    expectVecNear(object.getPosition(), {0, 0, 2});
 
     // Looking up, forward climbs but strafing stays level.
     object.setPosition(0.0f, 0.0f, 0.0f);
     object.setRotation(0.5f, 0.0f, 0.0f);
     camera->moveForward(0.125);
-    expectVec3(object.getPosition(), {0, sinf(0.5f), cosf(0.5f)});
+    expectVecNear(object.getPosition(), {0, sinf(0.5f), cosf(0.5f)});
     camera->strafeRight(0.125);
-    expectVec3(object.getPosition(), {-1, sinf(0.5f), cosf(0.5f)});
+    expectVecNear(object.getPosition(), {-1, sinf(0.5f), cosf(0.5f)});
     camera->strafeLeft(0.25);
-    expectVec3(object.getPosition(), {1, sinf(0.5f), cosf(0.5f)});
+    expectVecNear(object.getPosition(), {1, sinf(0.5f), cosf(0.5f)});
 }
 
 TEST(CameraDetached, AnswersAtTheOriginAndIgnoresSteering)
 {
     CameraFPS camera(640, 480, 1.0f, 0.1f, 100.0f);
-    expectVec3(camera.getPosition(), {0, 0, 0});
-    expectVec3(camera.getDirection(), {0, 0, 1});
+    expectVecNear(camera.getPosition(), {0, 0, 0});
+    expectVecNear(camera.getDirection(), {0, 0, 1});
     camera.setRotation(0, 0);
     camera.moveForward(1.0);
-    expectVec3(camera.getLookAtVector(), {0, 0, 1});
+    expectVecNear(camera.getLookAtVector(), {0, 0, 1});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include "Graphics/GraphicsManager.h"
 #include "scene/SceneObject.h"
 
@@ -10,19 +12,13 @@ namespace
 
 const float PI = 3.1415927f;
 
-void expectVec3(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST(Light, DefaultsOfTheOneArgumentConstructor)
 {
     Light light(LT_POINT);
     EXPECT_EQ(light.getType(), CT_LIGHT);
     EXPECT_EQ(light.getLightType(), LT_POINT);
-    expectVec3(light.getColor(), {1, 1, 1});
+    expectVecNear(light.getColor(), {1, 1, 1});
     EXPECT_FLOAT_EQ(light.getAmbientIntensity(), 0.5f);
     EXPECT_FLOAT_EQ(light.getDiffiseIntenisty(), 1.0f);
     EXPECT_FLOAT_EQ(light.getAttenuation().constant, 0.0f);
@@ -53,7 +49,7 @@ TEST(Light, FactoriesSetWhatEachKindNeeds)
     object.addComponent(spot);
 
     EXPECT_EQ(directional->getLightType(), LT_DIRECTIONAL);
-    expectVec3(directional->getColor(), {1, 0.5f, 0.25f});
+    expectVecNear(directional->getColor(), {1, 0.5f, 0.25f});
     EXPECT_FLOAT_EQ(point->getAttenuation().linear, 0.1f);
     EXPECT_FLOAT_EQ(point->getCutoffCos(), 1.0f);
     EXPECT_EQ(spot->getLightType(), LT_SPOT);
@@ -85,7 +81,7 @@ TEST_P(LightDirection, FollowsPitchYawAndTheParent)
     parent.setRotation(c.parentRotation);
     parent.setScale(3.0f);  // must not stretch the direction
     object.setRotation(c.rotation);
-    expectVec3(light->getDirection(), c.expected);
+    expectVecNear(light->getDirection(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +101,7 @@ TEST(Light, PositionIsTheObjectsWorldPosition)
     object.addComponent(light);
     parent.setPosition(10.0f, 0.0f, 0.0f);
     object.setPosition(0.0f, 4.0f, 5.0f);
-    expectVec3(light->getPosition(), {10, 4, 5});
+    expectVecNear(light->getPosition(), {10, 4, 5});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,12 +15,6 @@
 namespace
 {
 
-void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 void expectMatNear(const glm::mat4& actual, const glm::mat4& expected, float tolerance = 1e-5f)
 {

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
 // A fresh directory under the system's temporary folder, removed with its
 // contents on destruction.
 class TempDir
@@ -38,5 +41,13 @@ std::string readFile(const std::string& path);
 
 // Folder of the hostile sample files.
 std::string hostileDir();
+
+// Component-wise EXPECT_NEAR of two vectors.
+inline void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 #endif
