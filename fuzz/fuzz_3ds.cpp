@@ -16,6 +16,7 @@
 
 #include "FuzzSupport.h"
 #include "Graphics/Check3ds.h"
+#include "Graphics/Load3ds.h"
 #include "Graphics/NVMeshMender/MeshMender.h"
 
 namespace
@@ -56,23 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const Lib3dsMaterial* m = file->materials; m != nullptr; m = m->next)
         requireMaterialNames(m);
 
+    // The importer's own gathering of the points, then the faces as it
+    // indexes them.
     std::vector<MeshMender::Vertex> vertices;
+    std::vector<unsigned int> meshBases;
+    gather3dsVertices(file, vertices, meshBases);
     std::vector<unsigned int> indices;
-    for (const Lib3dsMesh* mesh = file->meshes; mesh != nullptr; mesh = mesh->next)
+    size_t meshIndex = 0;
+    for (const Lib3dsMesh* mesh = file->meshes; mesh != nullptr; mesh = mesh->next, ++meshIndex)
     {
         requireName(mesh->name, sizeof mesh->name, "a mesh name");
-        const unsigned int base = static_cast<unsigned int>(vertices.size());
-        for (Lib3dsDword i = 0; i < mesh->points; ++i)
-        {
-            MeshMender::Vertex v;
-            v.pos = MeshMender::Vector3(mesh->pointL[i].pos[0], mesh->pointL[i].pos[1], mesh->pointL[i].pos[2]);
-            if (i < mesh->texels)
-            {
-                v.s = mesh->texelL[i][0];
-                v.t = -mesh->texelL[i][1];
-            }
-            vertices.push_back(v);
-        }
+        const unsigned int base = meshBases[meshIndex];
         for (Lib3dsDword f = 0; f < mesh->faces; ++f)
         {
             const Lib3dsFace& face = mesh->faceL[f];

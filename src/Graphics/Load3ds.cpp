@@ -71,25 +71,8 @@ Model* Load3ds::loadModel(std::string fileName, std::string texturePath)
     if (!isMaterialXmlFileExists(materialFile))
         saveMaterialsDataToXml(materialFile);
 
-    // Every point of every mesh, collision points too; texture coordinates
-    // flip their second axis (3DS images are addressed from the bottom).
     std::vector<MeshMender::Vertex> vertices;
-    _meshBases.clear();
-    for (Lib3dsMesh* mesh = _file3ds->meshes; mesh != nullptr; mesh = mesh->next)
-    {
-        _meshBases.push_back(static_cast<unsigned int>(vertices.size()));
-        for (Lib3dsDword i = 0; i < mesh->points; ++i)
-        {
-            MeshMender::Vertex vertex;
-            vertex.pos = MeshMender::Vector3(mesh->pointL[i].pos[0], mesh->pointL[i].pos[1], mesh->pointL[i].pos[2]);
-            if (i < mesh->texels)
-            {
-                vertex.s = mesh->texelL[i][0];
-                vertex.t = -mesh->texelL[i][1];
-            }
-            vertices.push_back(vertex);
-        }
-    }
+    gather3dsVertices(_file3ds, vertices, _meshBases);
 
     std::vector<unsigned int> indices;
     std::vector<Mesh> meshes;
@@ -219,4 +202,26 @@ void Load3ds::saveMaterialsDataToXml(std::string fileName)
         root->InsertEndChild(element);
     }
     document.SaveFile(fileName.c_str(), false);
+}
+
+void gather3dsVertices(const Lib3dsFile* file, std::vector<MeshMender::Vertex>& vertices,
+                       std::vector<unsigned int>& meshBases)
+{
+    vertices.clear();
+    meshBases.clear();
+    for (const Lib3dsMesh* mesh = file->meshes; mesh != nullptr; mesh = mesh->next)
+    {
+        meshBases.push_back(static_cast<unsigned int>(vertices.size()));
+        for (Lib3dsDword i = 0; i < mesh->points; ++i)
+        {
+            MeshMender::Vertex vertex;
+            vertex.pos = MeshMender::Vector3(mesh->pointL[i].pos[0], mesh->pointL[i].pos[1], mesh->pointL[i].pos[2]);
+            if (i < mesh->texels)
+            {
+                vertex.s = mesh->texelL[i][0];
+                vertex.t = -mesh->texelL[i][1];
+            }
+            vertices.push_back(vertex);
+        }
+    }
 }

@@ -9,6 +9,14 @@
 
 #include "Graphics/Material.h"
 #include "Graphics/Model.h"
+#include "Graphics/NVMeshMender/MeshMender.h"
+
+// Every point of every mesh of a loaded 3DS file, collision points too, as
+// tangent-space vertices in file order; `meshBases` receives the index of
+// each mesh's first vertex. Texture coordinates flip their second axis (3DS
+// images are addressed from the bottom); a point without one gets (0, 0).
+void gather3dsVertices(const Lib3dsFile* file, std::vector<MeshMender::Vertex>& vertices,
+                       std::vector<unsigned int>& meshBases);
 
 // Turns one 3DS file into a Model: one vertex list for the whole file, one
 // mesh per material in use (in lib3ds's material order, by name), normals,
