@@ -1,0 +1,48 @@
+#ifndef LINDORA_SOUND_SOUNDMANAGER_H
+#define LINDORA_SOUND_SOUNDMANAGER_H
+
+#include <list>
+
+#include "resources/RefCounter.h"
+
+class CameraStatic;
+class SoundComponent;
+
+// Opens the sound system, owns every sound component handed to it, moves the
+// listener with the active camera and starts and stops environment sounds by
+// their distance from it.
+//
+// Without a sound device it says so in one line on standard error and the
+// whole run is silent: components still exist and every operation does
+// nothing.
+//
+// Shared with an intrusive count: deleted by the last drop().
+class SoundManager : virtual public RefCounter
+{
+public:
+    SoundManager();
+
+    // Appends the component; the manager owns it from then on.
+    SoundComponent* addSoundComponent(SoundComponent* component);
+    void setActiveCamera(CameraStatic* camera) { _activeCamera = camera; }
+    CameraStatic* getActiveCamera() const { return _activeCamera; }
+
+    // Once per frame: listener to the camera, every source to its object,
+    // environment sounds started within their play distance, stopped beyond.
+    void update();
+
+    // False when no sound device could be opened (a silent run).
+    static bool isAvailable();
+
+    const std::list<SoundComponent*>& getSoundComponents() const { return _soundComponents; }
+
+protected:
+    // Deletes every component, then closes the sound system.
+    virtual ~SoundManager();
+
+private:
+    CameraStatic* _activeCamera = nullptr;
+    std::list<SoundComponent*> _soundComponents;
+};
+
+#endif
