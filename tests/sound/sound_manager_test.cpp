@@ -338,11 +338,13 @@ TEST(SoundWithoutDevice, OneLineAndASilentRun)
     EXPECT_EXIT(
         {
             setenv("ALSOFT_DRIVERS", "nonexistent", 1);
+            bool ok = true;
+            {  // everything gone before the exit, the folder included
             TempDir dir;
             ScopedWorkingDirectory cwd(dir.path());
             dir.write("tone.wav", testwav::wav(1, 16, 22050, 1000));
             SoundManager* manager = new SoundManager();
-            bool ok = !SoundManager::isAvailable();
+            ok = !SoundManager::isAvailable();
             SceneObject object("fountain", nullptr, nullptr);
             SceneObject cameraObject("camera", nullptr, nullptr);
             CameraStatic* camera = GraphicsManager::getInstance()->addCameraStatic(800, 600, 1.0f, 0.1f, 100.0f);
@@ -364,6 +366,7 @@ TEST(SoundWithoutDevice, OneLineAndASilentRun)
             SoundManager* second = new SoundManager();
             second->drop();
             manager->drop();
+            }
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0),
