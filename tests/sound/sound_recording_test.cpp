@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -81,6 +82,8 @@ TEST(SoundRecording, ASoundIsHeardFromWhereItIsRelativeToTheCamera)
         {
             setenv("ALSOFT_CONF", (folder + "/alsoft.conf").c_str(), 1);
             setenv("ALSOFT_DRIVERS", "wave", 1);
+            bool played = false;
+            {  // everything gone before the exit
             ScopedWorkingDirectory cwd(folder);
             SoundManager* manager = new SoundManager();
             SceneObject cameraObject("camera", nullptr, nullptr);
@@ -98,8 +101,9 @@ TEST(SoundRecording, ASoundIsHeardFromWhereItIsRelativeToTheCamera)
             object.setPosition(0, 0, -3);
             manager->update();
             std::this_thread::sleep_for(std::chrono::milliseconds(kPhaseMs));
-            const bool played = SoundManager::isAvailable() && sound->isPlaying();
+            played = SoundManager::isAvailable() && sound->isPlaying();
             manager->drop();  // closes the device, which finishes the file
+            }
             std::exit(played ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
