@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("ALSOFT_DRIVERS", "null", 1);
     if (!alutInit(nullptr, nullptr))
         fuzz::fail(std::string("no OpenAL null device: ") + alutGetErrorString(alutGetError()));
+    std::atexit([] { alutExit(); });
     return 0;
 }
 
@@ -28,6 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string reason;
     if (!checkSoundData(data, size, info, reason))
         return 0;
+    // ALUT is not instrumented: without these branches every accepted input
+    // would look alike to the fuzzer, and it would keep only the seeds.
+    volatile unsigned shape = 0;
+    if (info.channels == 2)
+        shape = shape + 1;
+    if (info.bitsPerSample == 8)
+        shape = shape + 2;
+    if (info.dataBytes % 2 == 1)
+        shape = shape + 4;
+    if (info.dataBytes + 44 < size)
+        shape = shape + 8;  // other chunks, a longer fmt chunk, or bytes after the data
+    if (info.dataBytes + 44 > size)
+        shape = shape + 16;  // impossible: the data chunk needs its header too
+
     fuzz::writeFile("sound.wav", data, size);
     SoundInfo fileInfo;
     if (!checkSoundFile("sound.wav", fileInfo, reason))

@@ -238,12 +238,17 @@ TEST_F(SoundTest, WithoutACameraDistancesCountFromTheOriginAndTheListenerStays)
 TEST_F(SoundTest, RefusedAndMissingFilesGiveOneLineAndASilentComponent)
 {
     dir.write("broken.wav", testwav::wav(1, 16, 22050, 100).substr(0, 100));
+    dir.write("huge-alloc.wav", readFile(hostileDir() + "/snd/huge-alloc.wav"));
+    dir.write("overread.au", readFile(hostileDir() + "/snd/overread.au"));
     const struct
     {
         const char* file;
         const char* line;
     } cases[] = {
         {"broken.wav", "Sound refused: broken.wav is a WAV file cut short: its header declares 244 bytes, the file has 100"},
+        {"huge-alloc.wav", "Sound refused: huge-alloc.wav is a WAV file cut short: its header declares 844 bytes, "
+                           "the file has 204"},
+        {"overread.au", "Sound refused: overread.au is a Sun .au file; only WAV sounds are accepted"},
         {"missing.wav", "Sound refused: missing.wav does not exist or is not a file"},
         {"../tone.wav", "Sound refused, path outside the data folder: \"../tone.wav\""},
         {"/etc/passwd", "Sound refused, path outside the data folder: \"/etc/passwd\""},
