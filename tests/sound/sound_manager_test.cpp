@@ -269,6 +269,18 @@ TEST_F(SoundTest, RefusedAndMissingFilesGiveOneLineAndASilentComponent)
     }
 }
 
+// At shutdown the sound manager goes before the scene objects that carried
+// its sounds; they must not be left listing freed components.
+TEST_F(SoundTest, DeletedSoundsLeaveTheirObjects)
+{
+    SoundComponent* sound = placeSound("tone.wav", ST_ENVIRONMENT, true, {0, 0, 0}, 10.0f);
+    SceneObject* object = sound->getSceneObject();
+    manager->drop();
+    manager = new SoundManager();  // for TearDown
+    EXPECT_EQ(object->getComponentsCount(), 0u);
+    EXPECT_EQ(object->getComponent(CT_SOUND), nullptr);
+}
+
 TEST_F(SoundTest, ManagersShareTheDeviceUntilTheLastGoes)
 {
     testing::internal::CaptureStdout();
