@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -352,10 +353,10 @@ double printPhases(int size)
         t[1] = threadSeconds();
         Material material;
         material.scale = glm::vec2(64.0f);
-        const GeneratedGeometry geometry = buildTerrainGeometry(map, kMaxHeight, material);
+        GeneratedGeometry geometry = buildTerrainGeometry(map, kMaxHeight, material);
         vertices = geometry.vertices.size();
         t[2] = threadSeconds();
-        Model* model = createGeneratedModel(geometry);
+        Model* model = createGeneratedModel(std::move(geometry));
         RModel* ground = new RModel("", model);
         delete model;
         t[3] = threadSeconds();
@@ -445,6 +446,18 @@ int main(int argc, char** argv)
         return 1;
     }
     physics = new PhysicsManager;
+
+    // "--profile=N": one N x N build and nothing else, for perf or callgrind.
+    if (argc == 2 && std::strncmp(argv[1], "--profile=", 10) == 0)
+    {
+        const int size = std::atoi(argv[1] + 10);
+        size_t vertices = 0;
+        const double seconds = (size == 256 || size == 512 || size == 1024) ? buildLindora(size, vertices) : -1.0;
+        std::printf("terrain %dx%d: %.1f ms, %zu vertices\n", size, size, seconds * 1e3, vertices);
+        physics->drop();
+        leaveDataFolder();
+        return seconds < 0.0 ? 1 : 0;
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
