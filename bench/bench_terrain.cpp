@@ -426,13 +426,6 @@ BENCHMARK(BM_AssimpAndBullet)->Arg(512)->Iterations(3)->UseManualTime()->Unit(be
 
 int main(int argc, char** argv)
 {
-    // Keep freed memory in the process (see the top of this file). The
-    // 1024 grid's arrays are larger than the biggest block glibc will serve
-    // from the heap instead of a fresh mapping (32 MB), so fresh mappings are
-    // turned off altogether: otherwise only that size would pay for its page
-    // faults in every run and its growth would look worse than it is.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     GLFWwindow* window = openHiddenContext();
     if (window == nullptr)
     {
@@ -459,6 +452,13 @@ int main(int argc, char** argv)
         return seconds < 0.0 ? 1 : 0;
     }
 
+    // Keep freed memory in the process (see the top of this file). The
+    // 1024 grid's arrays are larger than the biggest block glibc will serve
+    // from the heap instead of a fresh mapping (32 MB), so fresh mappings are
+    // turned off altogether: otherwise only that size would pay for its page
+    // faults in every run and its growth would look worse than it is.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
