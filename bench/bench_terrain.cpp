@@ -10,9 +10,11 @@
 // the machine do not blur the ratio; freed memory stays in the process and
 // each case runs once untimed first (page faults of fresh memory cost about
 // 3 ms per megabyte on a virtual machine and would be counted again every
-// run). Our build runs at 256, 512 and 1024 a side for its growth, which
-// should be linear in the number of pixels. After the runs: the ratio line,
-// the growth line and one build of each size split into its phases.
+// run). Our build runs at 256, 512 and 1024 a side for its growth: reading,
+// the grid, the mender and the upload are linear in the number of pixels,
+// Bullet's hierarchy build is not (it passes over all triangles once per
+// tree level, n log n), so it is timed alone too. After the runs: the ratio
+// line, the growth lines and each size's build split into its phases.
 
 #include <benchmark/benchmark.h>
 
