@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <vector>
 
 #include "Graphics/Chunk3dsIds.h"
+#include "resources/FileBytes.h"
 
 // Index: the Walker class (reading helpers, the child loop); then one
 // function per kind of container, in file order: the main chunk, the mesh
@@ -86,12 +86,8 @@ public:
     }
 
 private:
-    uint16_t u16(size_t at) const { return static_cast<uint16_t>(_d[at] | (_d[at + 1] << 8)); }
-    uint32_t u32(size_t at) const
-    {
-        return uint32_t(_d[at]) | (uint32_t(_d[at + 1]) << 8) | (uint32_t(_d[at + 2]) << 16) |
-               (uint32_t(_d[at + 3]) << 24);
-    }
+    uint16_t u16(size_t at) const { return readLE16(_d + at); }
+    uint32_t u32(size_t at) const { return readLE32(_d + at); }
 
     bool failAt(size_t offset, const std::string& what)
     {
@@ -745,12 +741,13 @@ bool check3dsData(const unsigned char* data, size_t size, std::string& reason)
 {
     if (data == nullptr || size == 0)
     {
-        reason = "the file is empty";
+        reason = "is empty";
         return false;
     }
     if (size > kMax3dsFileSize)
     {
-        reason = "the file is larger than " + std::to_string(kMax3dsFileSize) + " bytes";
+        reason = "is a file of " + std::to_string(size) + " bytes, more than the " + std::to_string(kMax3dsFileSize) +
+                 " accepted";
         return false;
     }
     Walker walker(data, size);
@@ -759,29 +756,6 @@ bool check3dsData(const unsigned char* data, size_t size, std::string& reason)
 
 bool check3dsFile(const std::string& path, std::string& reason)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-    {
-        reason = "cannot open the file";
-        return false;
-    }
-    const std::streamoff length = file.tellg();
-    if (length < 0)
-    {
-        reason = "cannot read the file";
-        return false;
-    }
-    if (uint64_t(length) > kMax3dsFileSize)
-    {
-        reason = "the file is larger than " + std::to_string(kMax3dsFileSize) + " bytes";
-        return false;
-    }
-    std::vector<unsigned char> bytes(static_cast<size_t>(length));
-    file.seekg(0);
-    if (length > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), length))
-    {
-        reason = "cannot read the file";
-        return false;
-    }
-    return check3dsData(bytes.data(), bytes.size(), reason);
+    std::vector<unsigned char> bytes;
+    return readFileBytes(path, kMax3dsFileSize, bytes, reason) && check3dsData(bytes.data(), bytes.size(), reason);
 }
