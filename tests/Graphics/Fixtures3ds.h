@@ -356,8 +356,8 @@ inline std::string editedHouse(const std::string& path, bool withNodes, const st
 // Material names as 3D editors make them up.
 inline std::vector<std::string> editorMaterialNames()
 {
-    return {"01 - Default", "Material #25", "Glass & <\"Frame\"> 'x'", "wall", "Wall",
-            std::string(63, 'm')};
+    return {"01 - Default", "Material #25", "Glass & <\"Frame\"> 'x'", "wall", "Wall", std::string(63, 'm'),
+            "\xA3\xB9ka"};  // a Latin-2 name from an old editor, not UTF-8
 }
 
 inline std::vector<ExporterStyle> exporterStyles()
