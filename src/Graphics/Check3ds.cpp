@@ -28,9 +28,10 @@ constexpr size_t kMorphNameBuffer = 11;
 constexpr uint16_t kNoParent = 0xFFFF;
 // lib3ds keeps its materials, meshes, cameras, lights, nodes and each
 // track's keys in linked lists sorted one insertion at a time, walking the
-// list each time: a file of a few megabytes with 60,000 nodes keeps it busy
-// for minutes. This bounds the steps of all those walks together; at most
-// some 5,800 entries in one list, far more than a model of this program has.
+// list each time: a 1 MB file of 20,000 nodes keeps it busy for eight
+// seconds, and the cost grows with the square of the count. This bounds the
+// steps of all those walks together: at most some 5,800 entries in one list,
+// far more than a model of this program has.
 constexpr uint64_t kMaxListWork = uint64_t(1) << 24;
 
 std::string hex(uint16_t id)

@@ -17,6 +17,8 @@
 #include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
 
+#include "support/TestSupport.h"
+
 namespace fixtures3ds
 {
 
@@ -320,20 +322,6 @@ struct ExporterStyle
     unsigned collision;    // collision points
 };
 
-inline std::string readBytes(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb"))
-    {
-        char buffer[65536];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
 inline void writeBytes(const std::string& path, const std::string& bytes)
 {
     if (FILE* file = std::fopen(path.c_str(), "wb"))
@@ -347,7 +335,7 @@ inline void writeBytes(const std::string& path, const std::string& bytes)
 inline std::string editedHouse(const std::string& path, bool withNodes, const std::function<void(std::string&)>& edit)
 {
     write(path, houseMaterials(), houseMeshes(), withNodes);
-    std::string bytes = readBytes(path);
+    std::string bytes = readFile(path);
     edit(bytes);
     writeBytes(path, bytes);
     return bytes;
@@ -368,7 +356,7 @@ inline std::vector<ExporterStyle> exporterStyles()
     const auto model = [](std::vector<Material> materials, std::vector<Mesh> meshes) {
         return [materials, meshes](const std::string& path) {
             write(path, materials, meshes, true);
-            return readBytes(path);
+            return readFile(path);
         };
     };
     const auto named = [](const std::string& name) {

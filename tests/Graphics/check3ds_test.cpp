@@ -249,9 +249,9 @@ TEST_F(Check3dsTest, AcceptsWhatLib3dsReadsSafely)
     }
 }
 
-// lib3ds sorts its lists one insertion at a time: long ones would keep it
-// busy for minutes on a file of a few megabytes (20,000 nodes: half a
-// minute). What a model needs passes; many times that is refused.
+// lib3ds sorts its lists one insertion at a time: long ones keep it busy
+// for seconds to minutes on a file of a megabyte or two (20,000 nodes: eight
+// seconds). What a model needs passes; a few times that is refused.
 TEST_F(Check3dsTest, ListsLib3dsWouldSortForMinutes)
 {
     const auto nodes = [](int count) {
