@@ -8,7 +8,7 @@
 #include <SOIL/SOIL.h>
 
 #include "FuzzSupport.h"
-#include "Graphics/ImageCheck.h"
+#include "Graphics/CheckImage.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

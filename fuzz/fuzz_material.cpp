@@ -13,7 +13,7 @@
 #include <tinyxml2.h>
 
 #include "FuzzSupport.h"
-#include "Graphics/ImageCheck.h"
+#include "Graphics/CheckImage.h"
 #include "Graphics/LoadMaterial.h"
 #include "resources/DataPath.h"
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <vector>
 
 #include "Graphics/Chunk3dsIds.h"
+#include "resources/FileBytes.h"
 
 // Index: the Walker class (reading helpers, the child loop); then one
 // function per kind of container, in file order: the main chunk, the mesh
@@ -26,6 +26,13 @@ constexpr size_t kNameBuffer = 64;
 constexpr size_t kFileNameBuffer = 13;  // the keyframer header's name
 constexpr size_t kMorphNameBuffer = 11;
 constexpr uint16_t kNoParent = 0xFFFF;
+// lib3ds keeps its materials, meshes, cameras, lights, nodes and each
+// track's keys in linked lists sorted one insertion at a time, walking the
+// list each time: a 1 MB file of 20,000 nodes keeps it busy for eight
+// seconds, and the cost grows with the square of the count. This bounds the
+// steps of all those walks together: at most some 5,800 entries in one list,
+// far more than a model of this program has.
+constexpr uint64_t kMaxListWork = uint64_t(1) << 24;
 
 std::string hex(uint16_t id)
 {
@@ -44,24 +51,23 @@ struct Chunk
     size_t length() const { return end - begin - 6; }
 };
 
+// A keyframer node as lib3ds ends up with it. Its id and header chunks
+// are optional: a node without an id keeps the number of its position among
+// the nodes of its keyframer section, a node without a header keeps the
+// parent 0 of its zeroed record; of repeated ones the last counts.
 struct Node
 {
     size_t offset = 0;
-    int ids = 0;
-    int headers = 0;
     uint16_t id = 0;
-    uint16_t parent = kNoParent;
+    uint16_t parent = 0;
 };
 
-// What one triangle mesh has declared so far; its faces are checked against
-// its points once the whole mesh is read, as lib3ds computes the face
-// normals only then.
+// What one triangle mesh holds once read: lib3ds replaces a list when it
+// meets another of its kind, so the last point and face lists count. The
+// faces are checked against the points once the whole mesh is read, as
+// lib3ds computes the face normals only then.
 struct Mesh
 {
-    int pointLists = 0;
-    int faceLists = 0;
-    int texelLists = 0;
-    int flagLists = 0;
     uint32_t points = 0;
     size_t faceListOffset = 0;
     std::vector<uint16_t> faceIndices;
@@ -81,12 +87,8 @@ public:
     }
 
 private:
-    uint16_t u16(size_t at) const { return static_cast<uint16_t>(_d[at] | (_d[at + 1] << 8)); }
-    uint32_t u32(size_t at) const
-    {
-        return uint32_t(_d[at]) | (uint32_t(_d[at + 1]) << 8) | (uint32_t(_d[at + 2]) << 16) |
-               (uint32_t(_d[at + 3]) << 24);
-    }
+    uint16_t u16(size_t at) const { return readLE16(_d + at); }
+    uint32_t u32(size_t at) const { return readLE32(_d + at); }
 
     bool failAt(size_t offset, const std::string& what)
     {
@@ -125,15 +127,6 @@ private:
         return name(c, c.data(), buffer, after);
     }
 
-    // A known id where this walk does not expect it is refused; an unknown
-    // one is skipped, as lib3ds skips it.
-    bool other(const Chunk& c, const char* parent)
-    {
-        if (std::find(std::begin(kKnownIds), std::end(kKnownIds), c.id) == std::end(kKnownIds))
-            return true;
-        return fail(c, std::string("is not expected inside ") + parent);
-    }
-
     // Walks the chunks from `from` to the end of `parent`, each of which
     // must lie inside it and be at least a header long.
     template <typename Handle>
@@ -163,6 +156,23 @@ private:
         return true;
     }
 
+    // Entries that lib3ds inserts into one of its sorted lists, bringing it
+    // to `length` entries, at a cost of `steps`.
+    bool listWork(const Chunk& c, uint64_t length, uint64_t steps)
+    {
+        _listWork += steps;
+        if (_listWork <= kMaxListWork)
+            return true;
+        return fail(c, "brings a list to " + std::to_string(length) + " entries; lib3ds would take more than " +
+                           std::to_string(kMaxListWork) + " steps to sort the file's lists");
+    }
+    // One more entry of a list that `count` counts.
+    bool listEntry(const Chunk& c, uint32_t& count)
+    {
+        const uint32_t before = count++;
+        return listWork(c, count, before);
+    }
+
     bool file();
     bool mdata(const Chunk& c);
     bool colors(const Chunk& c, size_t from, int maxEachKind, const char* parent);
@@ -176,7 +186,7 @@ private:
     bool viewportLayout(const Chunk& c);
     bool defaultView(const Chunk& c);
     bool kfdata(const Chunk& c);
-    bool node(const Chunk& c);
+    bool node(const Chunk& c, uint16_t position);
     bool track(const Chunk& c, size_t valueBytes, bool morph);
     bool nodeLinks();
 
@@ -184,6 +194,8 @@ private:
     size_t _size;
     std::string _reason;
     std::vector<Node> _nodes;
+    uint64_t _listWork = 0;
+    uint32_t _materials = 0, _meshes = 0, _cameras = 0, _lights = 0;
 };
 
 bool Walker::file()
@@ -192,19 +204,23 @@ bool Walker::file()
         return failAt(0, "the file is too short for a chunk header");
     const Chunk root{u16(0), 0, 0};
     const uint32_t size = u32(2);
-    if (root.id != M3DMAGIC)
+    // lib3ds reads a model, a material library and a project file alike,
+    // and mesh data on its own.
+    if (root.id != M3DMAGIC && root.id != MLIBMAGIC && root.id != CMAGIC && root.id != MDATA)
         return failAt(0, "the file does not start with a 3DS chunk (id " + hex(root.id) + ")");
     if (size < 6 || size > _size)
         return failAt(0, "the main chunk claims " + std::to_string(size) + " bytes of a " + std::to_string(_size) +
                              "-byte file");
-    const Chunk main{M3DMAGIC, 0, size};
+    const Chunk main{root.id, 0, size};
+    if (root.id == MDATA)
+        return mdata(main);
     const bool ok = children(main, main.data(), [&](const Chunk& c) {
         switch (c.id)
         {
         case M3D_VERSION: return need(c, 4);
         case MDATA: return mdata(c);
         case KFDATA: return kfdata(c);
-        default: return other(c, "the main chunk");
+        default: return true;
         }
     });
     return ok && nodeLinks();
@@ -246,14 +262,14 @@ bool Walker::mdata(const Chunk& parent)
                        case DCUE_BGND: return true;
                        case COLOR_F:
                        case LIN_COLOR_F: return need(s, 12);
-                       default: return other(s, "a fog chunk");
+                       default: return true;
                        }
                    });
         case VIEWPORT_LAYOUT: return viewportLayout(c);
         case DEFAULT_VIEW: return defaultView(c);
-        case MAT_ENTRY: return material(c);
+        case MAT_ENTRY: return listEntry(c, _materials) && material(c);
         case NAMED_OBJECT: return namedObject(c);
-        default: return other(c, "the mesh data");
+        default: return true;
         }
     });
 }
@@ -272,7 +288,7 @@ bool Walker::colors(const Chunk& parent, size_t from, int maxEachKind, const cha
                 return fail(c, "is colour number " + std::to_string(counts[c.id]) + " of its kind in " + where +
                                    " that holds " + std::to_string(maxEachKind));
             return need(c, c.id == COLOR_F || c.id == LIN_COLOR_F ? 12 : 3);
-        default: return other(c, where);
+        default: return true;
         }
     });
 }
@@ -284,7 +300,7 @@ bool Walker::percent(const Chunk& parent)
         {
         case INT_PERCENTAGE: return need(c, 2);
         case FLOAT_PERCENTAGE: return need(c, 4);
-        default: return other(c, "a percentage chunk");
+        default: return true;
         }
     });
 }
@@ -333,7 +349,7 @@ bool Walker::material(const Chunk& parent)
         case MAT_SELFIMASK:
         case MAT_REFLMAP:
         case MAT_REFLMASK: return textureMap(c);
-        default: return other(c, "a material");
+        default: return true;
         }
     });
 }
@@ -358,7 +374,7 @@ bool Walker::textureMap(const Chunk& parent)
         case MAT_MAP_GCOL:
         case MAT_MAP_BCOL: return need(c, 3);
         case MAT_MAPNAME: return nameOnly(c, kNameBuffer);
-        default: return other(c, "a texture map");
+        default: return true;
         }
     });
 }
@@ -371,17 +387,19 @@ bool Walker::namedObject(const Chunk& parent)
     return children(parent, after, [&](const Chunk& c) {
         switch (c.id)
         {
-        case N_TRI_OBJECT: return mesh(c);
+        case N_TRI_OBJECT: return listEntry(c, _meshes) && mesh(c);
         case N_CAMERA:
+            if (!listEntry(c, _cameras))
+                return false;
             return need(c, 32) && children(c, c.data() + 32, [&](const Chunk& s) {
                        switch (s.id)
                        {
                        case CAM_SEE_CONE: return true;
                        case CAM_RANGES: return need(s, 8);
-                       default: return other(s, "a camera");
+                       default: return true;
                        }
                    });
-        case N_DIRECT_LIGHT: return need(c, 12) && light(c, false);
+        case N_DIRECT_LIGHT: return listEntry(c, _lights) && need(c, 12) && light(c, false);
         case OBJ_HIDDEN:
         case OBJ_VIS_LOFTER:
         case OBJ_DOESNT_CAST:
@@ -390,7 +408,7 @@ bool Walker::namedObject(const Chunk& parent)
         case OBJ_FAST:
         case OBJ_PROCEDURAL:
         case OBJ_FROZEN: return true;
-        default: return other(c, "a named object");
+        default: return true;
         }
     });
 }
@@ -399,18 +417,11 @@ bool Walker::mesh(const Chunk& parent)
 {
     Mesh m;
     const bool ok = children(parent, parent.data(), [&](const Chunk& c) {
-        // lib3ds replaces a list when it meets a second one, after faces may
-        // have been checked against the first: one of each is allowed.
-        auto once = [&](int& count, const char* what) {
-            if (++count == 1)
-                return true;
-            return fail(c, std::string("is a second ") + what + " in one mesh");
-        };
         switch (c.id)
         {
         case POINT_ARRAY:
         {
-            if (!once(m.pointLists, "point list") || !need(c, 2))
+            if (!need(c, 2))
                 return false;
             m.points = u16(c.data());
             if (uint64_t(m.points) * 12 > c.length() - 2)
@@ -422,8 +433,7 @@ bool Walker::mesh(const Chunk& parent)
         case TEX_VERTS:
         {
             const bool flags = c.id == POINT_FLAG_ARRAY;
-            if (!once(flags ? m.flagLists : m.texelLists, flags ? "point flag list" : "texture coordinate list") ||
-                !need(c, 2))
+            if (!need(c, 2))
                 return false;
             const uint64_t count = u16(c.data());
             const uint64_t each = flags ? 2 : 8;
@@ -432,11 +442,11 @@ bool Walker::mesh(const Chunk& parent)
                                    " but holds room for " + std::to_string((c.length() - 2) / each));
             return true;
         }
-        case FACE_ARRAY: return once(m.faceLists, "face list") && faceList(c, m);
+        case FACE_ARRAY: return faceList(c, m);
         case MESH_MATRIX: return need(c, 48);
         case MESH_COLOR: return need(c, 1);
         case MESH_TEXTURE_INFO: return need(c, 86);
-        default: return other(c, "a triangle mesh");
+        default: return true;
         }
     });
     if (!ok)
@@ -461,6 +471,7 @@ bool Walker::faceList(const Chunk& parent, Mesh& m)
         return fail(parent, "declares " + std::to_string(faces) + " faces but holds room for " +
                                 std::to_string((parent.length() - 2) / 8));
     m.faceListOffset = parent.begin;
+    m.faceIndices.clear();
     for (uint32_t i = 0; i < faces; ++i)
         for (size_t k = 0; k < 3; ++k)
             m.faceIndices.push_back(u16(parent.data() + 2 + i * 8 + k * 2));
@@ -501,7 +512,7 @@ bool Walker::faceList(const Chunk& parent, Mesh& m)
                     return false;
             return true;
         }
-        default: return other(c, "a face list");
+        default: return true;
         }
     });
 }
@@ -534,11 +545,10 @@ bool Walker::light(const Chunk& parent, bool spot)
         case DL_LOCAL_SHADOW2: return need(c, 10);
         case DL_EXCLUDE:
         case DL_SPOT_PROJECTOR: return nameOnly(c, kNameBuffer);
-        case DL_SPOTLIGHT:
-            if (spot)
-                return fail(c, "is a spotlight inside a spotlight");
-            return light(c, true);
-        default: return other(c, "a light");
+        // lib3ds reads a spotlight inside a light, and skips one inside a
+        // spotlight.
+        case DL_SPOTLIGHT: return spot || light(c, true);
+        default: return true;
         }
     });
 }
@@ -553,7 +563,7 @@ bool Walker::viewportLayout(const Chunk& parent)
         case VIEWPORT_SIZE: return need(c, 8);
         case VIEWPORT_DATA_3: return need(c, 49);
         case VIEWPORT_DATA: return true;
-        default: return other(c, "a viewport layout");
+        default: return true;
         }
     });
 }
@@ -567,16 +577,19 @@ bool Walker::defaultView(const Chunk& parent)
         {
         case VIEW_USER: return need(c, 28);
         case VIEW_CAMERA: return need(c, 11);
-        default: return other(c, "a default view");
+        default: return true;
         }
     });
 }
 
 bool Walker::kfdata(const Chunk& parent)
 {
+    // lib3ds numbers the nodes of each keyframer section from 0, into a
+    // 16-bit id.
+    uint32_t position = 0;
     return children(parent, parent.data(), [&](const Chunk& c) {
         if (c.id >= AMBIENT_NODE_TAG && c.id <= SPOTLIGHT_NODE_TAG)
-            return node(c);
+            return node(c, static_cast<uint16_t>(position++));
         switch (c.id)
         {
         case KFHDR:
@@ -592,22 +605,26 @@ bool Walker::kfdata(const Chunk& parent)
         case KFCURTIME: return need(c, 4);
         case VIEWPORT_LAYOUT: return viewportLayout(c);
         case DEFAULT_VIEW: return defaultView(c);
-        default: return other(c, "the keyframer data");
+        default: return true;
         }
     });
 }
 
-bool Walker::node(const Chunk& parent)
+bool Walker::node(const Chunk& parent, uint16_t position)
 {
+    // Inserting a node searches the whole tree for its parent and the top
+    // level for its children: twice the nodes so far.
+    if (!listWork(parent, _nodes.size() + 1, 2 * uint64_t(_nodes.size())))
+        return false;
     Node n;
     n.offset = parent.begin;
+    n.id = position;
     const bool ok = children(parent, parent.data(), [&](const Chunk& c) {
         switch (c.id)
         {
         case NODE_ID:
             if (!need(c, 2))
                 return false;
-            ++n.ids;
             n.id = u16(c.data());
             return true;
         case NODE_HDR:
@@ -617,7 +634,6 @@ bool Walker::node(const Chunk& parent)
                 return false;
             if (c.end - after < 6)
                 return fail(c, "ends before its flags and parent");
-            ++n.headers;
             n.parent = u16(after + 4);
             return true;
         }
@@ -634,15 +650,13 @@ bool Walker::node(const Chunk& parent)
         case HOT_TRACK_TAG:
         case FALL_TRACK_TAG: return track(c, 4, false);
         case HIDE_TRACK_TAG: return track(c, 0, false);
+        // Morph keys are appended, not sorted.
         case MORPH_TRACK_TAG: return track(c, 0, true);
-        default: return other(c, "a node");
+        default: return true;
         }
     });
     if (!ok)
         return false;
-    if (n.ids != 1 || n.headers != 1)
-        return fail(parent, "is a node with " + std::to_string(n.ids) + " id chunks and " + std::to_string(n.headers) +
-                                " header chunks (one of each expected)");
     _nodes.push_back(n);
     return true;
 }
@@ -672,23 +686,31 @@ bool Walker::track(const Chunk& c, size_t valueBytes, bool morph)
         if (morph && !name(c, at, kMorphNameBuffer, at))
             return false;
     }
-    return true;
+    // Other keys go in frame order, each after a walk of those before it.
+    return morph || listWork(c, uint64_t(keys), uint64_t(keys) * uint64_t(keys) / 2);
 }
 
 bool Walker::nodeLinks()
 {
-    std::map<uint16_t, size_t> byId;
+    // lib3ds hangs each node below the first node it finds with the node's
+    // parent id, and moves below a node every node already read that names
+    // its id. An id that several nodes carry is harmless while no parent
+    // link names it; one that is named makes the tree depend on reading
+    // order, so it is refused. The no-parent mark as an id is never looked up.
+    std::map<uint16_t, std::vector<size_t>> byId;
     for (size_t i = 0; i < _nodes.size(); ++i)
+        byId[_nodes[i].id].push_back(i);
+    for (const Node& n : _nodes)
     {
-        const Node& n = _nodes[i];
-        if (n.id == kNoParent)
-            return failAt(n.offset, "node id " + std::to_string(n.id) + " is the no-parent mark");
-        if (!byId.emplace(n.id, i).second)
-            return failAt(n.offset, "node id " + std::to_string(n.id) + " is used twice");
+        auto parent = byId.find(n.parent);
+        if (n.parent != kNoParent && parent != byId.end() && parent->second.size() > 1)
+            return failAt(n.offset, "node " + std::to_string(n.id) + " names parent " + std::to_string(n.parent) +
+                                        ", which " + std::to_string(parent->second.size()) + " nodes carry");
     }
     // Follow parent links, marking the nodes on the current path: meeting
     // one of them again is a loop (a node that is its own parent among
-    // them). Each node is finished once, so this stays linear.
+    // them), on which lib3ds recurses without end. Each node is finished
+    // once, so this stays linear.
     enum State : unsigned char { Unvisited, OnPath, Finished };
     std::vector<State> state(_nodes.size(), Unvisited);
     std::vector<size_t> path;
@@ -702,7 +724,7 @@ bool Walker::nodeLinks()
             auto parent = byId.find(_nodes[current].parent);
             if (_nodes[current].parent == kNoParent || parent == byId.end())
                 break;
-            current = parent->second;
+            current = parent->second.front();
             if (state[current] == OnPath)
                 return failAt(_nodes[current].offset,
                               "node " + std::to_string(_nodes[current].id) + " is its own ancestor");
@@ -720,12 +742,13 @@ bool check3dsData(const unsigned char* data, size_t size, std::string& reason)
 {
     if (data == nullptr || size == 0)
     {
-        reason = "the file is empty";
+        reason = "is empty";
         return false;
     }
     if (size > kMax3dsFileSize)
     {
-        reason = "the file is larger than " + std::to_string(kMax3dsFileSize) + " bytes";
+        reason = "is a file of " + std::to_string(size) + " bytes, more than the " + std::to_string(kMax3dsFileSize) +
+                 " accepted";
         return false;
     }
     Walker walker(data, size);
@@ -734,29 +757,6 @@ bool check3dsData(const unsigned char* data, size_t size, std::string& reason)
 
 bool check3dsFile(const std::string& path, std::string& reason)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-    {
-        reason = "cannot open the file";
-        return false;
-    }
-    const std::streamoff length = file.tellg();
-    if (length < 0)
-    {
-        reason = "cannot read the file";
-        return false;
-    }
-    if (uint64_t(length) > kMax3dsFileSize)
-    {
-        reason = "the file is larger than " + std::to_string(kMax3dsFileSize) + " bytes";
-        return false;
-    }
-    std::vector<unsigned char> bytes(static_cast<size_t>(length));
-    file.seekg(0);
-    if (length > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), length))
-    {
-        reason = "cannot read the file";
-        return false;
-    }
-    return check3dsData(bytes.data(), bytes.size(), reason);
+    std::vector<unsigned char> bytes;
+    return readFileBytes(path, kMax3dsFileSize, bytes, reason) && check3dsData(bytes.data(), bytes.size(), reason);
 }

@@ -12,16 +12,18 @@
 // parent makes it recurse without end. So every file is walked here first,
 // by our own reader, and lib3ds only ever sees files that pass.
 //
-// The walk follows lib3ds's own reading, chunk by chunk: every chunk lies
+// The walk follows lib3ds's own reading, container by container, and asks
+// no more of a file than lib3ds needs to read it safely: every chunk lies
 // inside its parent and the file, with a size of at least its header; the
 // chunks lib3ds reads have the bytes their content needs (point, texel,
 // flag, face and key counts against the chunk length); face point indices
 // lie below the mesh's point count and material-group face indices below
 // its face count; names end inside their chunk and fit lib3ds's buffers;
-// nodes carry one id and one header each, with unique ids and no loop
-// through their parent links. A chunk id that lib3ds knows, found where it
-// is not expected, is refused (lib3ds might read it where we do not);
-// unknown ids are skipped by lib3ds as by us.
+// the node tree that lib3ds builds has no loop and no parent link that two
+// nodes could answer. Chunks a container does not read, whatever their id,
+// are skipped by lib3ds as by us, and so are the optional ones: a file
+// needs no keyframer section, a node no id or header chunk, a mesh no
+// texture coordinates; of repeated chunks the last counts, as in lib3ds.
 constexpr size_t kMax3dsFileSize = size_t(256) << 20;
 
 // Checks a file held in memory. On refusal `reason` says what was wrong and

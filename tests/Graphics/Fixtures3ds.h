@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include <lib3ds/material.h>
 #include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
+
+#include "support/TestSupport.h"
 
 namespace fixtures3ds
 {
@@ -252,14 +255,14 @@ inline size_t find(const std::string& d, uint16_t id, int n = 0)
     return std::string::npos;
 }
 
-// Appends `chunk` at the end of the first chunk with id `parentId`, growing
-// it and its ancestors.
-inline void append(std::string& d, uint16_t parentId, const std::string& chunk)
+// Appends `chunk` at the end of the n-th chunk with id `parentId` (0 = the
+// first), growing it and its ancestors.
+inline void append(std::string& d, uint16_t parentId, const std::string& chunk, int n = 0)
 {
     const std::vector<ChunkRef> all = chunks(d);
     int index = -1;
     for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].id == parentId)
+        if (all[i].id == parentId && n-- == 0)
         {
             index = int(i);
             break;
@@ -277,6 +280,168 @@ inline std::string chunk(uint16_t id, const std::string& content)
     set16(c, 0, id);
     set32(c, 2, uint32_t(6 + content.size()));
     return c + content;
+}
+
+// Removes every chunk with this id, shrinking its ancestors.
+inline void remove(std::string& d, uint16_t id)
+{
+    for (;;)
+    {
+        const std::vector<ChunkRef> all = chunks(d);
+        size_t index = 0;
+        while (index < all.size() && all[index].id != id)
+            ++index;
+        if (index == all.size())
+            return;
+        const ChunkRef gone = all[index];
+        d.erase(gone.offset, gone.size);
+        for (int i = gone.parent; i >= 0; i = all[size_t(i)].parent)
+            set32(d, all[size_t(i)].offset + 2, all[size_t(i)].size - gone.size);
+    }
+}
+
+// The offset of the parent id in the n-th node header.
+inline size_t nodeParentAt(const std::string& d, int n)
+{
+    const size_t header = find(d, 0xB010, n);
+    return header + 6 + std::strlen(d.c_str() + header + 6) + 1 + 4;
+}
+
+// Files written the way other tools write them, each a variation on the
+// house or a small model of its own. Every one is well formed and read by
+// lib3ds without harm, so the walk must pass it and the importer must
+// draw what it names.
+struct ExporterStyle
+{
+    const char* name;
+    // Writes the file at `path` (lib3ds's writer, then edits) and returns
+    // its bytes.
+    std::function<std::string(const std::string& path)> make;
+    unsigned meshes;       // drawn meshes
+    unsigned indices;      // drawn indices
+    unsigned collision;    // collision points
+};
+
+inline void writeBytes(const std::string& path, const std::string& bytes)
+{
+    if (FILE* file = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+// The house written, edited by `edit`, and written again.
+inline std::string editedHouse(const std::string& path, bool withNodes, const std::function<void(std::string&)>& edit)
+{
+    write(path, houseMaterials(), houseMeshes(), withNodes);
+    std::string bytes = readFile(path);
+    edit(bytes);
+    writeBytes(path, bytes);
+    return bytes;
+}
+
+// Material names as 3D editors make them up.
+inline std::vector<std::string> editorMaterialNames()
+{
+    return {"01 - Default", "Material #25", "Glass & <\"Frame\"> 'x'", "wall", "Wall", std::string(63, 'm'),
+            "\xA3\xB9ka"};  // a Latin-2 name from an old editor, not UTF-8
+}
+
+inline std::vector<ExporterStyle> exporterStyles()
+{
+    const auto houseWith = [](bool withNodes, std::function<void(std::string&)> edit) {
+        return [withNodes, edit](const std::string& path) { return editedHouse(path, withNodes, edit); };
+    };
+    const auto model = [](std::vector<Material> materials, std::vector<Mesh> meshes) {
+        return [materials, meshes](const std::string& path) {
+            write(path, materials, meshes, true);
+            return readFile(path);
+        };
+    };
+    const auto named = [](const std::string& name) {
+        Material m;
+        m.name = name;
+        return m;
+    };
+    std::vector<ExporterStyle> styles;
+
+    // Node ids are optional: lib3ds numbers such nodes by their position...
+    styles.push_back({"NodesWithoutIds", houseWith(true, [](std::string& d) { remove(d, 0xB030); }), 2, 36, 12});
+    // ... and a parent link may name them so: the second node hangs below
+    // the first.
+    styles.push_back({"ParentByPosition", houseWith(true,
+                                                    [](std::string& d) {
+                                                        remove(d, 0xB030);
+                                                        set16(d, nodeParentAt(d, 1), 0);
+                                                    }),
+                      2, 36, 12});
+    styles.push_back({"NoKeyframer", houseWith(true, [](std::string& d) { remove(d, 0xB000); }), 2, 36, 12});
+
+    // A translated mesh matrix, non-zero smoothing groups, and chunks lib3ds
+    // does not read in every container, among them another editor's
+    // procedural-map chunk inside a material.
+    styles.push_back({"ExtrasOtherToolsWrite", houseWith(true,
+                                                         [](std::string& d) {
+                                                             const float shift[3] = {5.0f, 0.0f, -2.0f};
+                                                             std::memcpy(&d[find(d, 0x4160) + 6 + 36], shift, 12);
+                                                             const size_t groups = find(d, 0x4150);
+                                                             for (size_t i = 6; i < get32(d, groups + 2); ++i)
+                                                                 d[groups + i] = '\x01';
+                                                             for (uint16_t parent : {0x4D4D, 0x3D3D, 0xAFFF, 0xA200,
+                                                                                     0xA020, 0x4000, 0x4100, 0x4120,
+                                                                                     0xB000, 0xB002})
+                                                                 append(d, parent, chunk(0x7777, "extra"));
+                                                             append(d, 0xAFFF, chunk(0xA320, std::string(40, '\0')));
+                                                         }),
+                      2, 36, 12});
+
+    // Two meshes share Wall, as objects of one material do.
+    Mesh left;
+    left.name = "Left";
+    addQuads(left, 2, "Wall", 0.0f);
+    Mesh right = left;
+    right.name = "Right";
+    addQuads(right, 1, "Collision", 3.0f);
+    styles.push_back({"MeshesSharingAMaterial", model({named("Wall"), named("Collision")}, {left, right}), 1, 24, 6});
+
+    // One object of more points than a mesh holds, split as exporters split
+    // it: a full mesh of 65,535 points and the rest in a second one, whose
+    // indices lie past 65,535 in the model.
+    Mesh big;
+    big.name = "Body";
+    addQuads(big, 16383, "Wall", 0.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        big.points.push_back(glm::vec3(float(i), 1.0f, 0.0f));
+        big.texels.push_back(glm::vec2(0.0f));
+    }
+    Mesh rest;
+    rest.name = "Body.001";
+    addQuads(rest, 2, "Wall", 1.0f);
+    styles.push_back({"ObjectSplitAt65535Points", model({named("Wall")}, {big, rest}), 1, (16383 + 2) * 6, 0});
+
+    // Material names as editors make them up; every one must find itself
+    // in the material file.
+    Mesh many;
+    many.name = "Many";
+    std::vector<Material> materials;
+    const std::vector<std::string> names = editorMaterialNames();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        materials.push_back(named(names[i]));
+        addQuads(many, 1, names[i], float(i));
+    }
+    styles.push_back({"EditorMaterialNames", model(materials, {many}), unsigned(names.size()),
+                      unsigned(names.size()) * 6, 0});
+
+    // Faces no material claims: read, not drawn.
+    Mesh unassigned;
+    unassigned.name = "Unassigned";
+    addQuads(unassigned, 1, "", 0.0f);
+    addQuads(unassigned, 1, "Wall", 1.0f);
+    styles.push_back({"FacesWithoutAMaterial", model({named("Wall")}, {unassigned}), 1, 6, 0});
+    return styles;
 }
 
 }  // namespace fixtures3ds

@@ -93,7 +93,7 @@ TEST_F(Check3dsTest, RefusesEachBrokenRule)
          "chunk 0x4160 of 5000 bytes runs past the end of its parent 0x4100"},
         {"main chunk past the file", [](std::string& d) { set32(d, 2, uint32_t(d.size() + 1)); },
          "the main chunk claims"},
-        {"not a 3DS file", [](std::string& d) { set16(d, 0, 0x3DAA); }, "does not start with a 3DS chunk"},
+        {"not a 3DS file", [](std::string& d) { set16(d, 0, 0x1234); }, "does not start with a 3DS chunk"},
         {"point count past its chunk", [](std::string& d) { set16(d, find(d, 0x4110) + 6, 400); },
          "declares 400 points but holds room for 28"},
         {"texel count past its chunk", [](std::string& d) { set16(d, find(d, 0x4140) + 6, 29); },
@@ -127,8 +127,6 @@ TEST_F(Check3dsTest, RefusesEachBrokenRule)
         {"name too long for lib3ds",
          [](std::string& d) { append(d, 0xAFFF, chunk(0xA000, std::string(64, 'n') + '\0')); },
          "has a name of 64 characters, more than 63"},
-        {"second point list", [](std::string& d) { append(d, 0x4100, chunk(0x4110, std::string(2, '\0'))); },
-         "is a second point list in one mesh"},
         {"faces without points",
          [](std::string& d) {
              const size_t points = find(d, 0x4110);
@@ -143,9 +141,6 @@ TEST_F(Check3dsTest, RefusesEachBrokenRule)
              append(d, 0x3D3D, chunk(0x1300, std::string(4, '\0') + colours));
          },
          "is colour number 4 of its kind in a gradient that holds 3"},
-        {"known chunk in the wrong place",
-         [](std::string& d) { append(d, 0x3D3D, chunk(0x4110, std::string(2, '\0'))); },
-         "chunk 0x4110 is not expected inside the mesh data"},
         {"stray bytes after the last child", [](std::string& d) { append(d, 0x4100, std::string(3, '\0')); },
          "3 stray bytes at the end of chunk 0x4100"},
         {"null chunk id", [](std::string& d) { append(d, 0x3D3D, chunk(0x0000, "")); }, "chunk with the null id"},
@@ -153,25 +148,38 @@ TEST_F(Check3dsTest, RefusesEachBrokenRule)
          "declares 2147483647 keys but ends inside key"},
         {"negative key count", [](std::string& d) { set32(d, find(d, 0xB020) + 16, 0xFFFFFFFF); },
          "declares -1 keys"},
-        {"node that is its own parent",
-         [](std::string& d) {
-             const size_t header = find(d, 0xB010);
-             set16(d, header + 6 + std::strlen(d.c_str() + header + 6) + 1 + 4, 0);
-         },
+        {"node that is its own parent", [](std::string& d) { set16(d, nodeParentAt(d, 0), 0); },
          "node 0 is its own ancestor"},
         {"two nodes each other's parent",
          [](std::string& d) {
              for (int n = 0; n < 2; ++n)
-             {
-                 const size_t header = find(d, 0xB010, n);
-                 set16(d, header + 6 + std::strlen(d.c_str() + header + 6) + 1 + 4, uint16_t(1 - n));
-             }
+                 set16(d, nodeParentAt(d, n), uint16_t(1 - n));
          },
          "is its own ancestor"},
-        {"two nodes with one id", [](std::string& d) { set16(d, find(d, 0xB030, 1) + 6, 0); },
-         "node id 0 is used twice"},
-        {"node without an id", [](std::string& d) { set16(d, find(d, 0xB030), 0x1234); },
-         "is a node with 0 id chunks and 1 header chunks"},
+        // lib3ds numbers a node without an id by its position and gives a
+        // node without a header the parent 0: the first node, bare, is its
+        // own parent.
+        {"first node without id or header",
+         [](std::string& d) {
+             set16(d, find(d, 0xB030), 0x1234);
+             set16(d, find(d, 0xB010), 0x1235);
+         },
+         "node 0 is its own ancestor"},
+        {"node without an id naming its own position",
+         [](std::string& d) {
+             set16(d, find(d, 0xB030, 1), 0x1234);
+             set16(d, nodeParentAt(d, 1), 1);
+         },
+         "node 1 is its own ancestor"},
+        {"parent id that two nodes carry",
+         [](std::string& d) {
+             set16(d, find(d, 0xB030, 1) + 6, 0);
+             set16(d, nodeParentAt(d, 1), 0);
+         },
+         "names parent 0, which 2 nodes carry"},
+        {"faces against a shorter second point list",
+         [](std::string& d) { append(d, 0x4100, chunk(0x4110, std::string(2, '\0'))); },
+         "naming point 0 of a mesh of 0 points"},
     };
     for (const Case& c : cases)
     {
@@ -181,6 +189,137 @@ TEST_F(Check3dsTest, RefusesEachBrokenRule)
         std::string reason;
         EXPECT_FALSE(check(broken, reason)) << c.name;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+    }
+}
+
+// Each case is a file lib3ds reads without harm that an earlier walk
+// refused for lacking or repeating a chunk the format leaves open.
+TEST_F(Check3dsTest, AcceptsWhatLib3dsReadsSafely)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::string&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"node without an id", [](std::string& d) { set16(d, find(d, 0xB030), 0x1234); }},
+        {"node without a header, below node 0", [](std::string& d) { set16(d, find(d, 0xB010, 1), 0x1234); }},
+        {"node with two ids, the last one counting",
+         [](std::string& d) {
+             std::string id(2, '\0');
+             set16(id, 0, 7);
+             append(d, 0xB002, chunk(0xB030, id));
+             set16(d, nodeParentAt(d, 1), 7);
+         }},
+        {"one id on two nodes that no node names", [](std::string& d) { set16(d, find(d, 0xB030, 1) + 6, 0); }},
+        {"node id 65535", [](std::string& d) { set16(d, find(d, 0xB030) + 6, 0xFFFF); }},
+        {"another editor's chunk inside a material",
+         [](std::string& d) { append(d, 0xAFFF, chunk(0xA320, std::string(40, '\0'))); }},
+        {"a chunk of the mesh data inside a mesh",
+         [](std::string& d) { append(d, 0x4100, chunk(0x3D3E, std::string(1, '\0'))); }},
+        {"a spotlight inside a spotlight",
+         [](std::string& d) {
+             const std::string spot = chunk(0x4610, std::string(20, '\0'));
+             const std::string light = chunk(0x4600, std::string(12, '\0') + chunk(0x4610, std::string(20, '\0') + spot));
+             append(d, 0x3D3D, chunk(0x4000, std::string("Lamp") + '\0' + light));
+         }},
+        {"a second point list, which replaces the first",
+         [](std::string& d) {
+             const size_t points = find(d, 0x4110);
+             append(d, 0x4100, d.substr(points, get32(d, points + 2)));
+         }},
+        {"a second face list, which replaces the first",
+         [](std::string& d) {
+             std::string faces(2, '\0');
+             set16(faces, 0, 1);
+             faces += std::string(8, '\0');
+             append(d, 0x4100, chunk(0x4120, faces));
+         }},
+        {"a material library", [](std::string& d) { set16(d, 0, 0x3DAA); }},
+        {"mesh data alone", [](std::string& d) { d = d.substr(find(d, 0x3D3D), get32(d, find(d, 0x3D3D) + 2)); }},
+    };
+    for (const Case& c : cases)
+    {
+        std::string changed = _house;
+        c.change(changed);
+        ASSERT_NE(changed, _house) << c.name << ": the fixture lacks the chunk to change";
+        std::string reason;
+        EXPECT_TRUE(check(changed, reason)) << c.name << ": " << reason;
+        expectLib3dsReads(_dir, changed, c.name);
+    }
+}
+
+// lib3ds sorts its lists one insertion at a time: long ones keep it busy
+// for seconds to minutes on a file of a megabyte or two (20,000 nodes: eight
+// seconds). What a model needs passes; a few times that is refused.
+TEST_F(Check3dsTest, ListsLib3dsWouldSortForMinutes)
+{
+    const auto nodes = [](int count) {
+        std::string all;
+        for (int i = 0; i < count; ++i)
+        {
+            std::string id(2, '\0');
+            set16(id, 0, uint16_t(100 + i));
+            std::string header = "node" + std::to_string(i) + std::string(1, '\0') + std::string(6, '\0');
+            set16(header, header.size() - 2, 0xFFFF);
+            all += chunk(0xB002, chunk(0xB030, id) + chunk(0xB010, header));
+        }
+        return all;
+    };
+    const auto keys = [](int count) {
+        std::string track(14, '\0');
+        set32(track, 10, uint32_t(count));
+        for (int i = 0; i < count; ++i)
+        {
+            std::string key(18, '\0');
+            set32(key, 0, uint32_t(i));
+            track += key;
+        }
+        return chunk(0xB020, track);
+    };
+    const auto materials = [](int count) {
+        std::string all;
+        for (int i = 0; i < count; ++i)
+            all += chunk(0xAFFF, chunk(0xA000, "m" + std::to_string(i) + std::string(1, '\0')));
+        return all;
+    };
+    struct Case
+    {
+        const char* name;
+        uint16_t parent;
+        std::string chunks;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"3,000 nodes", 0xB000, nodes(3000), true},
+        {"5,000 nodes", 0xB000, nodes(5000), false},
+        {"3,000 keys", 0xB002, keys(3000), true},
+        {"6,000 keys", 0xB002, keys(6000), false},
+        {"5,000 materials", 0x3D3D, materials(5000), true},
+        {"6,000 materials", 0x3D3D, materials(6000), false},
+    };
+    for (const Case& c : cases)
+    {
+        std::string grown = _house;
+        append(grown, c.parent, c.chunks);
+        std::string reason;
+        EXPECT_EQ(check(grown, reason), c.accepted) << c.name << ": " << reason;
+        if (c.accepted)
+            expectLib3dsReads(_dir, grown, c.name);
+        else
+            EXPECT_NE(reason.find("steps to sort the file's lists"), std::string::npos) << c.name << ": " << reason;
+    }
+}
+
+// Files written as other tools write them pass, and lib3ds reads them.
+TEST_F(Check3dsTest, AcceptsWhatOtherExportersWrite)
+{
+    for (const ExporterStyle& style : exporterStyles())
+    {
+        const std::string bytes = style.make(_dir.path() + "/" + style.name + ".3ds");
+        std::string reason;
+        EXPECT_TRUE(check(bytes, reason)) << style.name << ": " << reason;
+        expectLib3dsReads(_dir, bytes, style.name);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -318,4 +319,62 @@ TEST_F(Load3dsTest, TheCacheSharesOneModelPerPath)
               std::string::npos);
     EXPECT_NE(log.find("Resource istnieje. Zwracam istniejacy zasob: Objects/house/house.3ds\n"), std::string::npos);
     EXPECT_EQ(manager->loadTexture("Objects/house/house.3ds"), nullptr) << "a model key is not a texture";
+}
+
+// Files as other tools write them load through the cache like our own: each
+// drawn mesh found its material in the written material file (the fixture's
+// diffuse colour, not the default of a missing name), and the buffers hold
+// the model's arrays with every index naming a vertex.
+TEST_F(Load3dsTest, FilesOfOtherExportersLoadIntoTheirBuffers)
+{
+    for (const fixtures3ds::ExporterStyle& style : fixtures3ds::exporterStyles())
+    {
+        SCOPED_TRACE(style.name);
+        const std::string path = std::string("Objects/house/") + style.name + ".3ds";
+        style.make(_dir.path() + "/" + path);
+        ::testing::internal::CaptureStdout();
+        RModel* model = ResourceManager::getInstance()->loadModel(path, "Objects/house/");
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        ASSERT_NE(model, nullptr) << log;
+        EXPECT_EQ(log.find("3DS model"), std::string::npos) << log;
+        ASSERT_EQ(model->getQuantumOfMeshes(), style.meshes);
+        EXPECT_EQ(model->getIndicesSize(), style.indices);
+        EXPECT_EQ(model->getCollisionMeshSize(), style.collision);
+        unsigned covered = 0;
+        for (unsigned m = 0; m < model->getQuantumOfMeshes(); ++m)
+        {
+            const Mesh& mesh = *model->getMesh(m);
+            EXPECT_EQ(mesh.firstVertex, covered) << mesh.material.name;
+            covered += mesh.quantumOfVertices;
+            EXPECT_EQ(mesh.material.diffuseColor, glm::vec4(0.8f, 0.4f, 0.6f, 1.0f)) << mesh.material.name;
+        }
+        EXPECT_EQ(covered, model->getIndicesSize());
+
+        const unsigned vertexCount = model->getQuantumOfVertices();
+        const std::vector<Vertex> vertices =
+            bufferContents<Vertex>(GL_ARRAY_BUFFER, model->getVBO()->getName(), vertexCount);
+        EXPECT_TRUE(sameBytes(vertices.data(), model->getVertices(), vertexCount * sizeof(Vertex)));
+        model->getIBO()->bind();
+        GLint indexBuffer = 0;
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
+        const std::vector<unsigned int> indices =
+            bufferContents<unsigned int>(GL_ELEMENT_ARRAY_BUFFER, GLuint(indexBuffer), model->getIndicesSize());
+        EXPECT_TRUE(sameBytes(indices.data(), model->getIndices(), indices.size() * 4));
+        for (unsigned int index : indices)
+            ASSERT_LT(index, vertexCount);
+        if (vertexCount > 65535)
+        {
+            EXPECT_GE(*std::max_element(indices.begin(), indices.end()), 65535u)
+                << "the second mesh of a split object lies past 16-bit indices";
+        }
+    }
+    // The names editors give: each found its own entry, "wall" and "Wall"
+    // apart, in lib3ds's byte order.
+    RModel* named = ResourceManager::getInstance()->loadModel("Objects/house/EditorMaterialNames.3ds", "");
+    ASSERT_NE(named, nullptr);
+    std::vector<std::string> names = fixtures3ds::editorMaterialNames();
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(named->getQuantumOfMeshes(), names.size());
+    for (unsigned m = 0; m < names.size(); ++m)
+        EXPECT_EQ(named->getMesh(m)->material.name, names[m]);
 }

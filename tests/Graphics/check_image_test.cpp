@@ -4,7 +4,7 @@
 
 #include <SOIL/SOIL.h>
 
-#include "Graphics/ImageCheck.h"
+#include "Graphics/CheckImage.h"
 #include "TestImages.h"
 #include "support/TestSupport.h"
 
@@ -40,7 +40,7 @@ std::vector<ValidImage> validImages()
 
 }  // namespace
 
-TEST(ImageCheck, AcceptsTheFormatsTheDataUsesWithTheirSizes)
+TEST(CheckImage, AcceptsTheFormatsTheDataUsesWithTheirSizes)
 {
     for (const ValidImage& image : validImages())
     {
@@ -54,7 +54,7 @@ TEST(ImageCheck, AcceptsTheFormatsTheDataUsesWithTheirSizes)
 
 // The check is only worth anything if SOIL then decodes what it accepted to
 // the size it declared.
-TEST(ImageCheck, AcceptedImagesDecodeToTheirDeclaredSize)
+TEST(CheckImage, AcceptedImagesDecodeToTheirDeclaredSize)
 {
     TempDir dir;
     for (const ValidImage& image : validImages())
@@ -75,7 +75,7 @@ TEST(ImageCheck, AcceptedImagesDecodeToTheirDeclaredSize)
     }
 }
 
-TEST(ImageCheck, EveryTruncationOfAValidImageIsRefused)
+TEST(CheckImage, EveryTruncationOfAValidImageIsRefused)
 {
     for (const ValidImage& image : validImages())
     {
@@ -89,7 +89,7 @@ TEST(ImageCheck, EveryTruncationOfAValidImageIsRefused)
     }
 }
 
-TEST(ImageCheck, RefusesTheHostileSamplesWithAReason)
+TEST(CheckImage, RefusesTheHostileSamplesWithAReason)
 {
     struct Case
     {
@@ -113,7 +113,7 @@ TEST(ImageCheck, RefusesTheHostileSamplesWithAReason)
     }
 }
 
-TEST(ImageCheck, RefusesMalformedHeaders)
+TEST(CheckImage, RefusesMalformedHeaders)
 {
     using testimages::put16;
     using testimages::put32;
@@ -167,7 +167,7 @@ TEST(ImageCheck, RefusesMalformedHeaders)
     }
 }
 
-TEST(ImageCheck, TheSizeCapIsInclusive)
+TEST(CheckImage, TheSizeCapIsInclusive)
 {
     ImageInfo info;
     std::string reason;
@@ -175,7 +175,7 @@ TEST(ImageCheck, TheSizeCapIsInclusive)
     EXPECT_FALSE(check(testimages::bmp(8193, 1, kRed), info, reason));
 }
 
-TEST(ImageCheck, AMissingFileIsRefused)
+TEST(CheckImage, AMissingFileIsRefused)
 {
     TempDir dir;
     ImageInfo info;

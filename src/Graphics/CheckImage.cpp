@@ -1,12 +1,12 @@
-#include "Graphics/ImageCheck.h"
+#include "Graphics/CheckImage.h"
 
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
-#include "Graphics/ZlibCheck.h"
+#include "Graphics/CheckZlib.h"
+#include "resources/FileBytes.h"
 
 namespace
 {
@@ -14,16 +14,6 @@ namespace
 // The largest accepted file: an uncompressed 32-bit image at the size cap,
 // plus room for headers.
 constexpr uint64_t kMaxImageFileSize = uint64_t(kMaxImageDimension) * kMaxImageDimension * 4 + (1u << 20);
-
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint32_t be32(const unsigned char* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 bool refuse(std::string& reason, const std::string& text)
 {
@@ -46,10 +36,10 @@ bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string&
     // Signature, then IHDR: length 13, type, 13 bytes of data, CRC.
     if (size < 8 + 25)
         return refuse(reason, "is a PNG file too short for its header");
-    if (be32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0)
+    if (readBE32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0)
         return refuse(reason, "is a PNG file whose first chunk is not a 13-byte IHDR");
-    const uint32_t width = be32(d + 16);
-    const uint32_t height = be32(d + 20);
+    const uint32_t width = readBE32(d + 16);
+    const uint32_t height = readBE32(d + 20);
     const unsigned bitDepth = d[24];
     const unsigned colorType = d[25];
     if (!checkDimensions(width, height, reason))
@@ -71,7 +61,7 @@ bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string&
     {
         if (size - offset < 12)
             return refuse(reason, "is a PNG file cut short before its IEND chunk");
-        const uint64_t length = be32(d + offset);
+        const uint64_t length = readBE32(d + offset);
         if (length > size - offset - 12)
             return refuse(reason, "is a PNG file with a chunk running past the end of the file");
         const unsigned char* type = d + offset + 4;
@@ -99,7 +89,7 @@ bool checkPng(const unsigned char* d, size_t size, ImageInfo& info, std::string&
     static const unsigned channels[7] = {1, 0, 3, 1, 2, 0, 4};
     const uint64_t expected = (uint64_t(width) * channels[colorType] + 1) * height;
     std::string problem;
-    if (!zlibInflatesTo(imageData.data(), imageData.size(), size_t(expected), problem))
+    if (!checkZlibData(imageData.data(), imageData.size(), size_t(expected), problem))
         return refuse(reason, "is a PNG file that " + problem);
     info.format = "PNG";
     info.width = width;
@@ -111,19 +101,19 @@ bool checkBmp(const unsigned char* d, size_t size, ImageInfo& info, std::string&
 {
     if (size < 14 + 40)
         return refuse(reason, "is a BMP file too short for its header");
-    const uint32_t dataOffset = le32(d + 10);
-    const uint32_t headerSize = le32(d + 14);
+    const uint32_t dataOffset = readLE32(d + 10);
+    const uint32_t headerSize = readLE32(d + 14);
     // The image library knows the 40-, 56- and 108-byte headers, not the
     // 124-byte one of newer writers.
     if (headerSize != 40 && headerSize != 56 && headerSize != 108)
         return refuse(reason, "is a BMP file with an unknown header of " + std::to_string(headerSize) + " bytes");
     if (size < 14 + uint64_t(headerSize))
         return refuse(reason, "is a BMP file too short for its header");
-    const int32_t width = static_cast<int32_t>(le32(d + 18));
-    const int32_t rawHeight = static_cast<int32_t>(le32(d + 22));
-    const uint16_t planes = le16(d + 26);
-    const uint16_t bitsPerPixel = le16(d + 28);
-    const uint32_t compression = le32(d + 30);
+    const int32_t width = static_cast<int32_t>(readLE32(d + 18));
+    const int32_t rawHeight = static_cast<int32_t>(readLE32(d + 22));
+    const uint16_t planes = readLE16(d + 26);
+    const uint16_t bitsPerPixel = readLE16(d + 28);
+    const uint32_t compression = readLE32(d + 30);
     if (width <= 0 || rawHeight == INT32_MIN)
         return refuse(reason, "is a BMP file with an invalid size");
     // A negative height marks rows stored top to bottom.
@@ -163,9 +153,9 @@ bool checkBmp(const unsigned char* d, size_t size, ImageInfo& info, std::string&
         if (headerSize == 56)
             return refuse(reason, "is a BMP file with bit fields after a 56-byte header "
                                   "(the image library reads its masks from the pixels)");
-        const uint32_t red = le32(d + 54);
-        const uint32_t green = le32(d + 58);
-        const uint32_t blue = le32(d + 62);
+        const uint32_t red = readLE32(d + 54);
+        const uint32_t green = readLE32(d + 58);
+        const uint32_t blue = readLE32(d + 62);
         if (red == 0 || green == 0 || blue == 0 || (red == green && green == blue))
             return refuse(reason, "is a 32-bit BMP file with unusable colour masks");
     }
@@ -215,17 +205,8 @@ bool checkImageData(const unsigned char* data, size_t size, ImageInfo& info, std
 
 bool checkImageFile(const std::string& path, ImageInfo& info, std::string& reason)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return refuse(reason, "cannot open the file");
-    const std::streamoff length = file.tellg();
-    if (length < 0)
-        return refuse(reason, "cannot read the file");
-    if (uint64_t(length) > kMaxImageFileSize)
-        return refuse(reason, "is larger than any accepted image (" + std::to_string(length) + " bytes)");
-    std::vector<unsigned char> bytes(static_cast<size_t>(length));
-    file.seekg(0);
-    if (length > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), length))
-        return refuse(reason, "cannot read the file");
+    std::vector<unsigned char> bytes;
+    if (!readFileBytes(path, size_t(kMaxImageFileSize), bytes, reason))
+        return false;
     return checkImage(bytes.data(), bytes.size(), hasExtension(path, ".tga"), info, reason);
 }

@@ -1,4 +1,4 @@
-#include "Graphics/ZlibCheck.h"
+#include "Graphics/CheckZlib.h"
 
 #include <climits>
 #include <memory>
@@ -19,7 +19,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-bool zlibInflatesTo(const unsigned char* data, size_t size, size_t expected, std::string& reason)
+bool checkZlibData(const unsigned char* data, size_t size, size_t expected, std::string& reason)
 {
     if (size > size_t(INT_MAX) || expected >= size_t(INT_MAX))
     {

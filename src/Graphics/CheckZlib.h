@@ -1,5 +1,5 @@
-#ifndef LINDORA_GRAPHICS_ZLIBCHECK_H
-#define LINDORA_GRAPHICS_ZLIBCHECK_H
+#ifndef LINDORA_GRAPHICS_CHECKZLIB_H
+#define LINDORA_GRAPHICS_CHECKZLIB_H
 
 #include <cstddef>
 #include <string>
@@ -12,6 +12,6 @@
 //
 // True when `data` is one zlib stream that inflates to exactly `expected`
 // bytes; otherwise `reason` says what was wrong.
-bool zlibInflatesTo(const unsigned char* data, size_t size, size_t expected, std::string& reason);
+bool checkZlibData(const unsigned char* data, size_t size, size_t expected, std::string& reason);
 
 #endif
