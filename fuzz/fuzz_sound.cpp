@@ -10,7 +10,7 @@
 #include <AL/alut.h>
 
 #include "FuzzSupport.h"
-#include "sound/SoundCheck.h"
+#include "sound/CheckSound.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

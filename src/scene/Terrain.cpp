@@ -5,7 +5,7 @@
 
 #include <SOIL/SOIL.h>
 
-#include "Graphics/ImageCheck.h"
+#include "Graphics/CheckImage.h"
 #include "Graphics/LoadMaterial.h"
 #include "Graphics/Model.h"
 #include "resources/DataPath.h"

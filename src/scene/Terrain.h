@@ -30,7 +30,7 @@ struct HeightMap
 
 // Reads a height map through SOIL, forced to one luminance channel, after
 // checking that the path stays inside the data folder and that the file is
-// an image SOIL can read safely (Graphics/ImageCheck.h), of 2 x 2 pixels up
+// an image SOIL can read safely (Graphics/CheckImage.h), of 2 x 2 pixels up
 // to kMaxHeightmapSize a side. False, with one log line naming the file,
 // otherwise.
 bool readHeightMap(const char* path, HeightMap& heightMap);

@@ -7,7 +7,7 @@
 
 #include "resources/DataPath.h"
 #include "scene/SceneObject.h"
-#include "sound/SoundCheck.h"
+#include "sound/CheckSound.h"
 #include "sound/SoundSystem.h"
 
 namespace

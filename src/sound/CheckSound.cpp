@@ -1,9 +1,10 @@
-#include "sound/SoundCheck.h"
+#include "sound/CheckSound.h"
+
+#include "resources/FileBytes.h"
 
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace
@@ -15,12 +16,6 @@ constexpr uint64_t kMaxSoundFileBytes = uint64_t(kMaxSoundDataBytes) + (1u << 20
 
 constexpr unsigned int kMinSampleRate = 1000;
 constexpr unsigned int kMaxSampleRate = 192000;
-
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 bool refuse(std::string& reason, const std::string& text)
 {
@@ -42,12 +37,12 @@ bool checkFormat(const unsigned char* chunk, uint32_t length, SoundInfo& info, s
     if (length < 16)
         return refuse(reason, "is a WAV file with a fmt chunk of " + std::to_string(length) +
                                   " bytes (16 at least)");
-    const uint16_t format = le16(chunk);
-    const uint16_t channels = le16(chunk + 2);
-    const uint32_t rate = le32(chunk + 4);
-    const uint32_t byteRate = le32(chunk + 8);
-    const uint16_t blockAlign = le16(chunk + 12);
-    const uint16_t bits = le16(chunk + 14);
+    const uint16_t format = readLE16(chunk);
+    const uint16_t channels = readLE16(chunk + 2);
+    const uint32_t rate = readLE32(chunk + 4);
+    const uint32_t byteRate = readLE32(chunk + 8);
+    const uint16_t blockAlign = readLE16(chunk + 12);
+    const uint16_t bits = readLE16(chunk + 14);
     if (format != 1)
         return refuse(reason, "is a WAV file of format " + std::to_string(format) +
                                   " (only uncompressed PCM, format 1, is accepted)");
@@ -94,7 +89,7 @@ bool checkSoundData(const unsigned char* d, size_t size, SoundInfo& info, std::s
         return refuse(reason, "is not a WAV file (no RIFF header)");
     if (std::memcmp(d + 8, "WAVE", 4) != 0)
         return refuse(reason, "is a RIFF file but not a WAVE sound");
-    const uint64_t riffEnd = 8 + uint64_t(le32(d + 4));
+    const uint64_t riffEnd = 8 + uint64_t(readLE32(d + 4));
     if (riffEnd > size)
         return refuse(reason, "is a WAV file cut short: its header declares " + std::to_string(riffEnd) +
                                   " bytes, the file has " + std::to_string(size));
@@ -108,7 +103,7 @@ bool checkSoundData(const unsigned char* d, size_t size, SoundInfo& info, std::s
         if (offset > riffEnd || riffEnd - offset < 8)
             return refuse(reason, "is a WAV file without a data chunk");
         const unsigned char* id = d + offset;
-        const uint32_t length = le32(d + offset + 4);
+        const uint32_t length = readLE32(d + offset + 4);
         const uint64_t bodyEnd = offset + 8 + length;
         if (std::memcmp(id, "data", 4) == 0)
         {
@@ -155,18 +150,8 @@ bool checkSoundFile(const std::string& path, SoundInfo& info, std::string& reaso
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return refuse(reason, "does not exist or is not a file");
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return refuse(reason, "could not be opened");
-    const std::streamoff length = file.tellg();
-    if (length < 0)
-        return refuse(reason, "could not be read");
-    if (uint64_t(length) > kMaxSoundFileBytes)
-        return refuse(reason, "is " + std::to_string(length) + " bytes long, more than a sound of " +
-                                  std::to_string(kMaxSoundDataBytes >> 20) + " MB needs");
-    std::vector<unsigned char> bytes(static_cast<size_t>(length));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), length))
-        return refuse(reason, "could not be read");
+    std::vector<unsigned char> bytes;
+    if (!readFileBytes(path, static_cast<size_t>(kMaxSoundFileBytes), bytes, reason))
+        return false;
     return checkSoundData(bytes.data(), bytes.size(), info, reason);
 }

@@ -1,5 +1,5 @@
-#ifndef LINDORA_SOUND_SOUNDCHECK_H
-#define LINDORA_SOUND_SOUNDCHECK_H
+#ifndef LINDORA_SOUND_CHECKSOUND_H
+#define LINDORA_SOUND_CHECKSOUND_H
 
 #include <cstddef>
 #include <cstdint>

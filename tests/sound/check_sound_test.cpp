@@ -10,7 +10,7 @@
 
 #include "TestSupport.h"
 #include "TestWav.h"
-#include "sound/SoundCheck.h"
+#include "sound/CheckSound.h"
 #include "sound/SoundManager.h"
 
 using namespace testwav;
@@ -117,7 +117,7 @@ std::vector<BadSound> badSounds()
 
 }  // namespace
 
-TEST(SoundCheck, AcceptsPcmWavFilesWithWhatTheyDeclare)
+TEST(CheckSound, AcceptsPcmWavFilesWithWhatTheyDeclare)
 {
     for (const GoodSound& s : goodSounds())
     {
@@ -131,7 +131,7 @@ TEST(SoundCheck, AcceptsPcmWavFilesWithWhatTheyDeclare)
     }
 }
 
-TEST(SoundCheck, RefusesBadFilesSayingWhatIsWrong)
+TEST(CheckSound, RefusesBadFilesSayingWhatIsWrong)
 {
     for (const BadSound& s : badSounds())
     {
@@ -142,7 +142,7 @@ TEST(SoundCheck, RefusesBadFilesSayingWhatIsWrong)
     }
 }
 
-TEST(SoundCheck, EveryTruncationOfAGoodFileIsRefused)
+TEST(CheckSound, EveryTruncationOfAGoodFileIsRefused)
 {
     for (const GoodSound& s : goodSounds())
         for (size_t length = 0; length < s.bytes.size(); ++length)
@@ -155,7 +155,7 @@ TEST(SoundCheck, EveryTruncationOfAGoodFileIsRefused)
         }
 }
 
-TEST(SoundCheck, ChecksFilesByNameAndSize)
+TEST(CheckSound, ChecksFilesByNameAndSize)
 {
     TempDir dir;
     const std::string good = wav(1, 16, 22050, 10);
@@ -178,7 +178,7 @@ TEST(SoundCheck, ChecksFilesByNameAndSize)
         {"tone.RAW", false, "bare samples"},
         {"missing.wav", false, "does not exist"},
         {"folder.wav", false, "not a file"},
-        {"big.wav", false, "more than a sound of 64 MB needs"},
+        {"big.wav", false, "more than the"},
     };
     for (const auto& c : cases)
     {
@@ -191,7 +191,7 @@ TEST(SoundCheck, ChecksFilesByNameAndSize)
 
 // The check is only worth something if ALUT then makes a buffer of exactly
 // what it accepted.
-TEST(SoundCheck, AlutLoadsAcceptedFilesToTheirDeclaredFormat)
+TEST(CheckSound, AlutLoadsAcceptedFilesToTheirDeclaredFormat)
 {
     TempDir dir;
     ScopedWorkingDirectory cwd(dir.path());
