@@ -22,12 +22,6 @@ constexpr float kDriveTorqueFactor = 0.0032f;
 // Engine braking in gear: angular damping per unit of gear ratio.
 constexpr float kEngineBrakeDamping = 0.13f;
 
-// Degree of freedom of a hinge-2 joint that turns about the axle.
-constexpr int kSpinAxis = 3;
-// Largest torque the parked brake holds a wheel with, in the same units
-// as the drive torque: far above what a loaded wheel meets on a steep road,
-// far below what would upset the joint solver.
-constexpr float kParkingBrakeTorque = 50.0f;
 }  // namespace
 
 void Bus::accelerate()
@@ -67,17 +61,33 @@ void Bus::toggleHandbrake()
 
 void Bus::setHandbrakeLock(bool locked)
 {
-    // Damping alone only slows a wheel, so a parked bus would creep down
-    // any slope; the hand brake also holds each wheel's spin still with the
-    // joint's axle motor, up to a bounded torque.
+    // Damping alone only slows a wheel, so a parked bus would roll down any
+    // slope; the hand brake also holds each wheel at its present turn about
+    // the axle with the joint's angle limits on that axis (limits correct
+    // the position as well, so the hold does not creep the way a motor that
+    // only stops the spin would).
     for (Wheel* wheel : _wheels)
     {
         btHinge2Constraint* hinge = wheel->suspension != nullptr ? wheel->suspension->getBulletConstraint() : nullptr;
         if (hinge == nullptr)
             continue;
-        hinge->enableMotor(kSpinAxis, locked);
-        hinge->setTargetVelocity(kSpinAxis, 0.0f);
-        hinge->setMaxMotorForce(kSpinAxis, kParkingBrakeTorque);
+        btVector3 lower, upper;
+        hinge->getAngularLowerLimit(lower);
+        hinge->getAngularUpperLimit(upper);
+        if (locked)
+        {
+            hinge->calculateTransforms();
+            lower.setX(hinge->getAngle(0));
+            upper.setX(hinge->getAngle(0));
+        }
+        else
+        {
+            // Lower above upper: the axle turns freely.
+            lower.setX(1.0f);
+            upper.setX(-1.0f);
+        }
+        hinge->setAngularLowerLimit(lower);
+        hinge->setAngularUpperLimit(upper);
     }
 }
 
@@ -111,9 +121,16 @@ void Bus::setSteering(Wheel* wheel)
     btHinge2Constraint* hinge = wheel->suspension != nullptr ? wheel->suspension->getBulletConstraint() : nullptr;
     if (hinge == nullptr)
         return;
-    // Equal limits hold the wheel at exactly this angle.
-    hinge->setLowerLimit(wheel->currentAngle);
-    hinge->setUpperLimit(wheel->currentAngle);
+    // Equal limits hold the wheel at exactly this angle. Bullet's own
+    // setLowerLimit/setUpperLimit would also free the axle, undoing the hand
+    // brake's hold, so only the steering axis is written here.
+    btVector3 lower, upper;
+    hinge->getAngularLowerLimit(lower);
+    hinge->getAngularUpperLimit(upper);
+    lower.setZ(wheel->currentAngle);
+    upper.setZ(wheel->currentAngle);
+    hinge->setAngularLowerLimit(lower);
+    hinge->setAngularUpperLimit(upper);
 }
 
 void Bus::turnLeft(float dt)
