@@ -53,6 +53,13 @@ void report()
         drive::World world(kBus, 0.125f);
         return drive::handbrakeCreep(world, 10.0f);
     });
+    // The same run on a triangle mesh of 10 m cells, as roads and terrain
+    // are: the difference is what the knocks on the triangles' inner edges
+    // cost.
+    const drive::Acceleration meshAcc = quietly([] {
+        drive::World world(kBus, 0.0f, 10.0f);
+        return drive::accelerate(world);
+    });
     const float idle = quietly([] {
         drive::World world(kBus);
         world.bus->startEngine();
@@ -73,6 +80,7 @@ void report()
     std::printf("  full lock at 20 km/h   %6.1f deg  largest roll; circle %.2f m\n",
                 fast.maxRoll * 57.29578f, fast.outerDiameter);
     std::printf("  hand brake on 12.5 %%   %6.3f m    moved in 10 s\n", creep);
+    std::printf("  on a 10 m triangle mesh 0-30 km/h %.2f s, 0-50 km/h %.2f s\n", meshAcc.to30, meshAcc.to50);
 }
 
 void stepTheBusWorld(benchmark::State& state)
