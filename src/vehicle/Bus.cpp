@@ -199,7 +199,10 @@ void Bus::loadXMLdata(std::string name)
 
 void Bus::readTransform(tinyxml2::XMLElement* element)
 {
-    _sceneObject->setScale(vec3(element, "scale"));
+    // Without a "scale" the bus keeps its size: a scale of zero would fold
+    // every wheel and door onto the body's origin.
+    if (element->Attribute("scale") != nullptr)
+        _sceneObject->setScale(vec3(element, "scale"));
     _position = vec3(element, "position");
     _rotation = vec3(element, "rotation");
 }

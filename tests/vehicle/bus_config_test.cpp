@@ -159,7 +159,10 @@ TEST_F(BusConfigTest, LightsSwitchTogetherAndAnEmptySetKeepsItsSwitch)
     const std::string light =
         "<light position=\"0,2,0\" color=\"1,1,1\" attenuation=\"1,0.1,0.01\" ambientIntensity=\"0\" "
         "diffuseIntensity=\"0.5\"/>";
-    Bus* bus = build(std::string(kParts) + "<Object name=\"bus\">" + light + light + light + "</Object>");
+    Bus* bus = build(std::string(kParts) + "<Object name=\"bus\"><transform position=\"1,2,3\"/>" + light + light +
+                     light + "</Object>");
+    expectVecNear(bus->getSceneObject()->getScale(), glm::vec3(1.0f));
+    expectVecNear(bus->getSceneObject()->getPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
     for (const char* name : {"busLight0", "busLight1", "busLight2"})
     {
         SceneObject* object = _scene->getSceneObject(name);
