@@ -79,6 +79,8 @@ public:
     void brakeOn();
     void brakeOff();
     void idle();
+    // The hand brake (on when the bus is built) also holds every wheel's
+    // turn about its axle, so a parked bus stays put on a slope.
     void toggleHandbrake();
     bool isHandbrakeOn() const { return _handbrake; }
     void startEngine();
