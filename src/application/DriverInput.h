@@ -1,0 +1,48 @@
+#ifndef LINDORA_APPLICATION_DRIVERINPUT_H
+#define LINDORA_APPLICATION_DRIVERINPUT_H
+
+#include <functional>
+
+struct GLFWwindow;
+class Bus;
+class CameraFPS;
+class Label;
+class PhysicsManager;
+class SceneObject;
+
+// What the driver's keys act on. Any of them may be null: the keys that
+// need a missing object do nothing.
+struct DriverInput
+{
+    Bus* bus = nullptr;
+    CameraFPS* camera = nullptr;       // the free-look camera ("cam1")
+    PhysicsManager* physics = nullptr; // paused and resumed by P
+    SceneObject* dirLight = nullptr;   // carries the sun, switched by H
+    SceneObject* spot = nullptr;       // the spot light aimed by U, I, O, P
+    Label* engineLabel = nullptr;      // "Engine on" / "Engine off"
+};
+
+// The state of one key as glfwGetKey reports it (GLFW_PRESS or
+// GLFW_RELEASE). Tests pass their own.
+using KeyReader = std::function<int(int key)>;
+
+// glfwGetKey on the window.
+KeyReader windowKeys(GLFWwindow* window);
+
+// Once per simulation step, before the physics step: the keys whose effect
+// lasts while they are held (camera flight W A S D, steering, throttle,
+// brake), with the step's length in seconds.
+void readInput(const KeyReader& keys, double dt, const DriverInput& input);
+
+// On every key event (press, repeat or release of any key): every switching
+// key that is down at that moment acts, in a fixed order, so a held key acts
+// again whenever another key changes. Returns true when Escape is down: the
+// caller then sets the window's close flag.
+bool switchKeys(const KeyReader& keys, const DriverInput& input);
+
+// Key C: into the driver's seat (the camera object becomes a child of the
+// bus at its eye point, looking ahead) or, from there, out into the world
+// where the camera stands, keeping its rotation values.
+void toggleDriverCamera(CameraFPS* camera, Bus* bus);
+
+#endif

@@ -1,0 +1,281 @@
+// The bus's driving model: driver controls, the per-step forces on the
+// wheels, steering by the suspension joints' limits, lights and doors.
+#include <cmath>
+
+#include "Graphics/Light.h"
+#include "physics/ConstraintHinge2.h"
+#include "physics/PhysicalBodyCylinder.h"
+#include "scene/SceneObject.h"
+#include "sound/SoundComponent.h"
+#include "vehicle/Bus.h"
+#include "vehicle/Door.h"
+#include "vehicle/Engine.h"
+#include "vehicle/Gearbox.h"
+
+namespace
+{
+constexpr float kPi = 3.1415927f;
+
+// Scales engine torque times gear ratio to the torque about one driven
+// wheel's axle.
+constexpr float kDriveTorqueFactor = 0.0032f;
+// Engine braking in gear: angular damping per unit of gear ratio.
+constexpr float kEngineBrakeDamping = 0.13f;
+
+}  // namespace
+
+void Bus::accelerate()
+{
+    _accelerate = true;
+    _brake = false;
+    if (_engine != nullptr)
+        _engine->throttleUp();
+}
+
+void Bus::brakeOn()
+{
+    _accelerate = false;
+    _brake = true;
+    if (_engine != nullptr)
+        _engine->throttleDown();
+}
+
+void Bus::brakeOff()
+{
+    _brake = false;
+}
+
+void Bus::idle()
+{
+    _accelerate = false;
+    _brake = false;
+    if (_engine != nullptr)
+        _engine->setThrottle(0.0f);
+}
+
+void Bus::toggleHandbrake()
+{
+    _handbrake = !_handbrake;
+    setHandbrakeLock(_handbrake);
+}
+
+void Bus::setHandbrakeLock(bool locked)
+{
+    // Damping alone only slows a wheel, so a parked bus would roll down any
+    // slope; the hand brake also holds each wheel at its present turn about
+    // the axle with the joint's angle limits on that axis (limits correct
+    // the position as well, so the hold does not creep the way a motor that
+    // only stops the spin would).
+    for (Wheel* wheel : _wheels)
+    {
+        btHinge2Constraint* hinge = wheel->suspension != nullptr ? wheel->suspension->getBulletConstraint() : nullptr;
+        if (hinge == nullptr)
+            continue;
+        btVector3 lower, upper;
+        hinge->getAngularLowerLimit(lower);
+        hinge->getAngularUpperLimit(upper);
+        if (locked)
+        {
+            hinge->calculateTransforms();
+            lower.setX(hinge->getAngle(0));
+            upper.setX(hinge->getAngle(0));
+        }
+        else
+        {
+            // Lower above upper: the axle turns freely.
+            lower.setX(1.0f);
+            upper.setX(-1.0f);
+        }
+        hinge->setAngularLowerLimit(lower);
+        hinge->setAngularUpperLimit(upper);
+    }
+}
+
+SoundComponent* Bus::engineSound() const
+{
+    if (_sceneObject == nullptr)
+        return nullptr;
+    return dynamic_cast<SoundComponent*>(_sceneObject->getComponent(CT_SOUND));
+}
+
+void Bus::startEngine()
+{
+    if (_engine == nullptr)
+        return;
+    _engine->turnOn();
+    if (SoundComponent* sound = engineSound())
+        sound->play();
+}
+
+void Bus::stopEngine()
+{
+    if (_engine == nullptr)
+        return;
+    _engine->turnOff();
+    if (SoundComponent* sound = engineSound())
+        sound->stop();
+}
+
+void Bus::setSteering(Wheel* wheel)
+{
+    btHinge2Constraint* hinge = wheel->suspension != nullptr ? wheel->suspension->getBulletConstraint() : nullptr;
+    if (hinge == nullptr)
+        return;
+    // Equal limits hold the wheel at exactly this angle. Bullet's own
+    // setLowerLimit/setUpperLimit would also free the axle, undoing the hand
+    // brake's hold, so only the steering axis is written here.
+    btVector3 lower, upper;
+    hinge->getAngularLowerLimit(lower);
+    hinge->getAngularUpperLimit(upper);
+    lower.setZ(wheel->currentAngle);
+    upper.setZ(wheel->currentAngle);
+    hinge->setAngularLowerLimit(lower);
+    hinge->setAngularUpperLimit(upper);
+}
+
+void Bus::turnLeft(float dt)
+{
+    const float step = _steerSpeed * dt;
+    const float wheelTurn = step * 2.0f * kPi / _maxSteerAngle;
+    for (Wheel* wheel : _wheels)
+    {
+        if (!wheel->steering)
+            continue;
+        if (wheel->currentAngle > -_maxSteerAngle)
+        {
+            wheel->currentAngle -= step;
+            if (_steeringWheelObject != nullptr)
+                _steeringWheelObject->rotate(0.0f, wheelTurn, 0.0f);
+        }
+        setSteering(wheel);
+    }
+}
+
+void Bus::turnRight(float dt)
+{
+    const float step = _steerSpeed * dt;
+    const float wheelTurn = step * 2.0f * kPi / _maxSteerAngle;
+    for (Wheel* wheel : _wheels)
+    {
+        if (!wheel->steering)
+            continue;
+        if (wheel->currentAngle < _maxSteerAngle)
+        {
+            wheel->currentAngle += step;
+            if (_steeringWheelObject != nullptr)
+                _steeringWheelObject->rotate(0.0f, -wheelTurn, 0.0f);
+        }
+        setSteering(wheel);
+    }
+}
+
+void Bus::centerSteringWheel(float dt)
+{
+    const float step = _steerSpeed * dt;
+    const float wheelTurn = step * 2.0f * kPi / _maxSteerAngle;
+    for (Wheel* wheel : _wheels)
+    {
+        if (!wheel->steering)
+            continue;
+        if (wheel->currentAngle > 0.0f)
+        {
+            wheel->currentAngle -= step;
+            setSteering(wheel);
+            if (_steeringWheelObject != nullptr)
+                _steeringWheelObject->rotate(0.0f, wheelTurn, 0.0f);
+        }
+        else if (wheel->currentAngle < 0.0f)
+        {
+            wheel->currentAngle += step;
+            setSteering(wheel);
+            if (_steeringWheelObject != nullptr)
+                _steeringWheelObject->rotate(0.0f, -wheelTurn, 0.0f);
+        }
+    }
+}
+
+void Bus::setIsEnableLights(bool enable)
+{
+    if (_lights.empty())
+        return;
+    for (Light* light : _lights)
+        light->setIsActive(enable);
+    _isEnableLights = enable;
+}
+
+void Bus::setIsEnableHeadlights(bool enable)
+{
+    if (_headlights.empty())
+        return;
+    for (Light* light : _headlights)
+        light->setIsActive(enable);
+    _isEnableHeadlights = enable;
+}
+
+void Bus::doorOpenClose(char group)
+{
+    for (Door* door : _doors)
+    {
+        if (door->getGroup() != group)
+            continue;
+        if (door->getState() == 1)
+        {
+            door->playOpenSound();
+            door->open();
+        }
+        else if (door->getState() == 0)
+        {
+            door->playCloseSound();
+            door->close();
+        }
+    }
+}
+
+void Bus::updatePhysics(float dt)
+{
+    if (_engine != nullptr)
+    {
+        _engine->update(dt);
+        if (SoundComponent* sound = engineSound())
+            sound->setPitch(_engine->getCurrentRPM() / 1000.0f);
+    }
+    const float ratio = _gearbox != nullptr ? _gearbox->currentRatio() : 0.0f;
+    const float torque = _engine != nullptr ? _engine->getCurrentTorque() : 0.0f;
+
+    if (_accelerate)
+    {
+        const float axleTorque = ratio * torque * kDriveTorqueFactor;
+        for (Wheel* wheel : _wheels)
+        {
+            if (!wheel->powered)
+                continue;
+            btRigidBody* body = wheel->body->getRigidBody();
+            // The cylinder lies along the wheel's own x: that is the axle.
+            const btVector3 axle = body->getWorldTransform().getBasis().getColumn(0);
+            body->applyTorque(axle * axleTorque);
+        }
+    }
+    else
+    {
+        for (Wheel* wheel : _wheels)
+        {
+            float damping = wheel->brakeForce;  // braking, or parked
+            if (!_brake && !_handbrake)
+                damping = std::fabs(ratio) * kEngineBrakeDamping;  // coasting: engine braking in gear
+            // Bullet clamps damping to 0..1 itself.
+            wheel->body->getRigidBody()->setDamping(0.0f, damping);
+        }
+    }
+
+    int powered = 0;
+    float wheelSpeed = 0.0f;
+    for (Wheel* wheel : _wheels)
+    {
+        if (!wheel->powered)
+            continue;
+        wheelSpeed += wheel->body->getRigidBody()->getAngularVelocity().length();
+        ++powered;
+    }
+    if (powered > 0 && _engine != nullptr)
+        _engine->setRPM(wheelSpeed / static_cast<float>(powered), ratio);
+}

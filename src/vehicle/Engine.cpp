@@ -1,0 +1,204 @@
+#include "vehicle/Engine.h"
+
+#include <cmath>
+#include <iostream>
+
+#include <tinyxml2.h>
+
+#include "resources/DataPath.h"
+#include "scene/Helpers.h"
+
+namespace
+{
+// Segment indices of the original data format are 8-bit counters; a longer
+// curve is cut here rather than read past what a segment index can reach.
+constexpr size_t kMaxPoints = 128;
+
+const char* text(const char* value)
+{
+    return value != nullptr ? value : "";
+}
+}  // namespace
+
+Engine::Engine(std::string name)
+{
+    loadData(name);
+    calculateTorqueLine();
+}
+
+void Engine::loadData(std::string name)
+{
+    const std::string fileName = "Parts/" + name + ".xml";
+    if (!isInsideDataFolder(fileName))
+    {
+        std::cout << fileName << ": refused; the engine has no torque curve" << std::endl;
+        return;
+    }
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(fileName.c_str()) != tinyxml2::XML_SUCCESS)
+    {
+        std::cout << fileName << ": cannot be read (" << doc.ErrorName() << "); the engine has no torque curve"
+                  << std::endl;
+        return;
+    }
+    tinyxml2::XMLElement* root = doc.FirstChildElement("Engine");
+    if (root == nullptr)
+    {
+        std::cout << "Engine element not found! Is it correct engine file?" << std::endl;
+        return;
+    }
+
+    tinyxml2::XMLElement* description = root->FirstChildElement("Description");
+    if (description == nullptr)
+        std::cout << "Description element not found" << std::endl;
+    const std::string author = description != nullptr ? text(description->Attribute("author")) : "";
+    const std::string model = description != nullptr ? text(description->Attribute("name")) : "";
+    const std::string comment = description != nullptr ? text(description->Attribute("comment")) : "";
+
+    if (tinyxml2::XMLElement* sound = root->FirstChildElement("Sound"))
+    {
+        const char* file = sound->Attribute("file");
+        if (file != nullptr && *file != '\0')
+        {
+            const std::string path = "Parts/" + std::string(file);
+            // A refused path is treated as no sound at all: the bus then
+            // creates no engine sound component.
+            if (isInsideDataFolder(path))
+                _soundFilename = path;
+        }
+    }
+    std::cout << "Engine sound: " << _soundFilename << std::endl;
+
+    if (tinyxml2::XMLElement* points = root->FirstChildElement("Points"))
+    {
+        std::cout << "Point count: " << text(points->Attribute("count")) << std::endl;
+        for (tinyxml2::XMLElement* p = points->FirstChildElement("Point"); p != nullptr;
+             p = p->NextSiblingElement("Point"))
+        {
+            if (_torqueCurve.size() == kMaxPoints)
+            {
+                std::cout << fileName << ": more than " << kMaxPoints << " points; the rest are ignored"
+                          << std::endl;
+                break;
+            }
+            point value{XMLstringToFloat(p->Attribute("rpm")), XMLstringToFloat(p->Attribute("torque"))};
+            // A point that does not rise in rpm would make a segment of
+            // infinite slope, and its NaN torque would reach the wheels.
+            if (!_torqueCurve.empty() && !(value.rpm > _torqueCurve.back().rpm))
+            {
+                std::cout << fileName << ": point at " << value.rpm << " rpm does not rise above "
+                          << _torqueCurve.back().rpm << " rpm; ignored" << std::endl;
+                continue;
+            }
+            _torqueCurve.push_back(value);
+            _maxRPM = value.rpm;
+        }
+    }
+    else
+    {
+        std::cout << fileName << ": no Points element; the engine has no torque curve" << std::endl;
+    }
+
+    std::cout << "*** ENGINE DATA ***" << std::endl;
+    std::cout << "Author: " << author << std::endl;
+    std::cout << "Model: " << model << std::endl;
+    std::cout << "Comment: " << comment << std::endl;
+    std::cout << "Point count: " << _torqueCurve.size() << std::endl;
+    if (_torqueCurve.size() < 2)
+        std::cout << fileName << ": fewer than two points; the engine gives no torque" << std::endl;
+}
+
+void Engine::calculateTorqueLine()
+{
+    _torqueLineParams.clear();
+    for (size_t i = 0; i + 1 < _torqueCurve.size(); ++i)
+    {
+        const point& a = _torqueCurve[i];
+        const point& b = _torqueCurve[i + 1];
+        const float slope = (b.torque - a.torque) / (b.rpm - a.rpm);
+        _torqueLineParams.push_back(params{slope, a.torque - slope * a.rpm});
+    }
+}
+
+float Engine::getIdleRPM() const
+{
+    return _torqueCurve.empty() ? 0.0f : _torqueCurve.front().rpm;
+}
+
+void Engine::turnOn()
+{
+    _isRunning = true;
+    _currentRPM = getIdleRPM();
+}
+
+void Engine::turnOff()
+{
+    _isRunning = false;
+    _currentRPM = 0.0f;
+}
+
+void Engine::throttleUp()
+{
+    if (_throttle < 1.0f)
+        _throttle += 0.05f;
+    else
+        _throttle = 1.0f;
+}
+
+void Engine::throttleDown()
+{
+    if (_throttle > 0.0f)
+        _throttle -= 0.05f;
+    else
+        _throttle = 0.0f;
+}
+
+float Engine::getMaxTorque() const
+{
+    if (_torqueCurve.empty() || _currentRPM < _torqueCurve.front().rpm)
+        return 0.0f;
+    float torque = 0.0f;
+    // At a shared point the later segment's line wins.
+    for (size_t i = 0; i < _torqueLineParams.size(); ++i)
+    {
+        if (_torqueCurve[i].rpm <= _currentRPM && _currentRPM <= _torqueCurve[i + 1].rpm)
+            torque = _torqueLineParams[i].slope * _currentRPM + _torqueLineParams[i].intercept;
+    }
+    return torque;
+}
+
+void Engine::update(float dt)
+{
+    if (_isRunning)
+    {
+        if (_throttle > 0.0f)
+        {
+            if (_currentRPM < _maxRPM)
+                _currentRPM += _throttle * 1000.0f * dt;
+            else
+                _currentRPM = _maxRPM;
+        }
+        else
+        {
+            if (_currentRPM > getIdleRPM())
+                _currentRPM -= 1000.0f * dt;
+            else
+                _currentRPM = getIdleRPM();
+        }
+    }
+    _currentTorque = getMaxTorque();
+}
+
+void Engine::setRPM(float wheelSpeed, float gearRatio)
+{
+    if (!_isRunning)
+        return;
+    const float rpm = std::fabs(gearRatio) * wheelSpeed * 5.45f * 60.0f / 3.14f;
+    const float idle = getIdleRPM();
+    if (idle < rpm && rpm < _maxRPM)
+        _currentRPM = rpm;
+    else if (rpm < idle)
+        _currentRPM = idle;
+    else if (rpm > _maxRPM)
+        _currentRPM = _maxRPM;
+}

@@ -1,0 +1,208 @@
+// The driver's keys on the default bus. Keys come from a table instead of a
+// window, so a test can hold any combination down.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "../../bench/drive/DriveRig.h"  // GLEW first, before GLFW's gl.h
+#include "Graphics/CameraFPS.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/Light.h"
+#include "TestSupport.h"
+#include "application/DriverInput.h"
+#include "gui/Label.h"
+#include "vehicle/Door.h"
+
+#include <GLFW/glfw3.h>
+
+namespace
+{
+constexpr double kStep = 1.0 / 60.0;
+
+class DriverInputTest : public ::testing::Test
+{
+protected:
+    DriverInputTest() : _cwd(LINDORA_DATA_BUILD_DIR), _old(std::cout.rdbuf(_sink.rdbuf()))
+    {
+        _world = new drive::World("CityLiner");
+        SceneManager* scene = _world->scene;
+        _camera = GraphicsManager::getInstance()->addCameraFPS(800, 600, 0.8f, 0.1f, 1000.0f);
+        SceneObject* cam = scene->addSceneObject("cam1");
+        cam->addComponent(_camera);
+        cam->setPosition(5.0f, 3.0f, -590.0f);
+        _sunObject = scene->addSceneObject("light");
+        _sun = GraphicsManager::getInstance()->addDirectionalLight(glm::vec3(1.0f), 0.5f, 0.5f);
+        _sunObject->addComponent(_sun);
+        _spot = scene->addSceneObject("spot");
+        _input.bus = _world->bus;
+        _input.camera = _camera;
+        _input.physics = _world->physics;
+        _input.dirLight = _sunObject;
+        _input.spot = _spot;
+        _input.engineLabel = &_label;
+    }
+
+    ~DriverInputTest() override
+    {
+        delete _world;
+        std::cout.rdbuf(_old);
+    }
+
+    KeyReader keys() const
+    {
+        return [this](int key) {
+            auto it = _held.find(key);
+            return it != _held.end() && it->second ? GLFW_PRESS : GLFW_RELEASE;
+        };
+    }
+
+    void hold(int key) { _held[key] = true; }
+    void release(int key) { _held[key] = false; }
+    // A key event with exactly `key` down.
+    bool press(int key)
+    {
+        hold(key);
+        const bool close = switchKeys(keys(), _input);
+        release(key);
+        return close;
+    }
+
+    float frontWheelAngle() const { return _world->bus->getWheel(0)->currentAngle; }
+
+    ScopedWorkingDirectory _cwd;
+    std::stringstream _sink;
+    std::streambuf* _old;
+    drive::World* _world = nullptr;
+    CameraFPS* _camera = nullptr;
+    SceneObject* _sunObject = nullptr;
+    Light* _sun = nullptr;
+    SceneObject* _spot = nullptr;
+    Label _label{nullptr};
+    DriverInput _input;
+    std::map<int, bool> _held;
+};
+}  // namespace
+
+TEST_F(DriverInputTest, HeldKeysDriveTheBusEveryStep)
+{
+    Engine* engine = _world->bus->getEngine();
+    hold(GLFW_KEY_UP);
+    for (int i = 0; i < 20; ++i)
+        readInput(keys(), kStep, _input);
+    EXPECT_NEAR(engine->getThrottle(), 1.0f, 1e-5f);
+    release(GLFW_KEY_UP);
+    readInput(keys(), kStep, _input);
+    EXPECT_EQ(engine->getThrottle(), 0.0f);
+
+    // Up and Down together: accelerate, then brake; the brake wins.
+    for (int i = 0; i < 4; ++i)
+    {
+        hold(GLFW_KEY_UP);
+        readInput(keys(), kStep, _input);
+    }
+    hold(GLFW_KEY_DOWN);
+    readInput(keys(), kStep, _input);
+    EXPECT_NEAR(engine->getThrottle(), 0.2f, 1e-5f);
+    release(GLFW_KEY_UP);
+    release(GLFW_KEY_DOWN);
+
+    hold(GLFW_KEY_LEFT);
+    for (int i = 0; i < 30; ++i)
+        readInput(keys(), kStep, _input);
+    EXPECT_NEAR(frontWheelAngle(), -0.25f, 1e-4f);
+    hold(GLFW_KEY_RIGHT);  // both: no net change and no centring
+    readInput(keys(), kStep, _input);
+    EXPECT_NEAR(frontWheelAngle(), -0.25f, 1e-4f);
+    release(GLFW_KEY_LEFT);
+    release(GLFW_KEY_RIGHT);
+    readInput(keys(), kStep, _input);
+    EXPECT_NEAR(frontWheelAngle(), -0.25f + 0.5f / 60.0f, 1e-4f);
+
+    const glm::vec3 before = _camera->getSceneObject()->getPosition();
+    hold(GLFW_KEY_W);
+    readInput(keys(), 0.5, _input);
+    EXPECT_GT(glm::length(_camera->getSceneObject()->getPosition() - before), 1.0f);
+}
+
+TEST_F(DriverInputTest, SwitchingKeysActOnEveryEventWhileDown)
+{
+    Bus* bus = _world->bus;
+    EXPECT_FALSE(press(GLFW_KEY_L));
+    EXPECT_TRUE(bus->isEnableHeadlights());
+    press(GLFW_KEY_K);
+    EXPECT_TRUE(bus->isEnableLights());
+    press(GLFW_KEY_Z);
+    EXPECT_EQ(bus->getDoor(0)->getState(), 0);
+    EXPECT_EQ(bus->getDoor(1)->getState(), 1);
+    press(GLFW_KEY_X);
+    EXPECT_EQ(bus->getDoor(1)->getState(), 0);
+
+    press(GLFW_KEY_0);
+    EXPECT_TRUE(bus->getEngine()->isRunning());
+    EXPECT_EQ(_label.getText(), "Engine on");
+    press(GLFW_KEY_0);
+    EXPECT_FALSE(bus->getEngine()->isRunning());
+    EXPECT_EQ(_label.getText(), "Engine off");
+
+    press(GLFW_KEY_LEFT_SHIFT);
+    EXPECT_EQ(bus->getGearbox()->getCurrentGear(), 2);
+    press(GLFW_KEY_LEFT_CONTROL);
+    press(GLFW_KEY_LEFT_CONTROL);
+    EXPECT_EQ(bus->getGearbox()->getCurrentGear(), 0);
+
+    // Shift held while Space goes down: both act on that event.
+    hold(GLFW_KEY_LEFT_SHIFT);
+    hold(GLFW_KEY_SPACE);
+    switchKeys(keys(), _input);
+    release(GLFW_KEY_SPACE);
+    release(GLFW_KEY_LEFT_SHIFT);
+    EXPECT_EQ(bus->getGearbox()->getCurrentGear(), 1);
+    EXPECT_FALSE(bus->isHandbrakeOn());
+
+    // P turns the spot and pauses the world in one press.
+    press(GLFW_KEY_P);
+    EXPECT_FLOAT_EQ(_spot->getRotation().y, -0.01f);
+    EXPECT_FALSE(_world->physics->isRunning());
+    press(GLFW_KEY_P);
+    EXPECT_TRUE(_world->physics->isRunning());
+    press(GLFW_KEY_U);
+    EXPECT_FLOAT_EQ(_spot->getRotation().z, 0.01f);
+
+    press(GLFW_KEY_H);
+    EXPECT_FLOAT_EQ(_sun->getAmbientIntensity(), 0.05f);
+    EXPECT_FLOAT_EQ(_sun->getDiffiseIntenisty(), 0.0f);
+    press(GLFW_KEY_H);
+    EXPECT_FLOAT_EQ(_sun->getDiffiseIntenisty(), 0.5f);
+
+    EXPECT_TRUE(press(GLFW_KEY_ESCAPE));
+    // A release event: nothing is down, nothing acts.
+    EXPECT_FALSE(switchKeys(keys(), _input));
+    EXPECT_EQ(bus->getGearbox()->getCurrentGear(), 1);
+}
+
+TEST_F(DriverInputTest, CameraGoesIntoTheDriversSeatAndOut)
+{
+    SceneObject* cam = _camera->getSceneObject();
+    _world->bus->getSceneObject()->setRotation(0.0f, 0.5f, 0.0f);
+    cam->setRotation(0.2f, 1.0f, 0.0f);
+    press(GLFW_KEY_C);
+    EXPECT_EQ(cam->getParent(), _world->bus->getSceneObject());
+    expectVecNear(cam->getPosition(), _world->bus->getDriverPosition());
+    expectVecNear(cam->getRotation(), glm::vec3(0.0f));
+    const glm::vec3 seat = _camera->getPosition();
+
+    press(GLFW_KEY_C);
+    EXPECT_FALSE(cam->hasParent());
+    expectVecNear(cam->getPosition(), seat, 1e-3f);
+    expectVecNear(_camera->getPosition(), seat, 1e-3f);
+}
+
+TEST(DriverInputWithoutWorld, EveryKeyIsSafeWithNothingToActOn)
+{
+    DriverInput nothing;
+    const KeyReader everything = [](int) { return GLFW_PRESS; };
+    readInput(everything, kStep, nothing);
+    EXPECT_TRUE(switchKeys(everything, nothing));
+    toggleDriverCamera(nullptr, nullptr);
+}

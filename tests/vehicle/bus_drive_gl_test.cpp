@@ -1,0 +1,390 @@
+// The default bus, assembled from the data folder and driven headless in
+// fixed steps of 1/60 s. The models need the test binary's OpenGL context.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../../bench/drive/DriveRig.h"
+#include "TestSupport.h"
+#include "physics/ConstraintHinge.h"
+#include "physics/ConstraintHinge2.h"
+#include "vehicle/DoorSE.h"
+#include "vehicle/DoorSimple.h"
+
+namespace
+{
+using drive::kKmh;
+using drive::kStep;
+
+const char* const kBus = "CityLiner";
+
+// Front right is the outer wheel of a left turn (the bus's right is -x).
+constexpr size_t kFrontRight = 1;
+
+class BusDriveTest : public ::testing::Test
+{
+protected:
+    BusDriveTest() : _cwd(LINDORA_DATA_BUILD_DIR) { _old = std::cout.rdbuf(_sink.rdbuf()); }
+    ~BusDriveTest() override { std::cout.rdbuf(_old); }
+
+    // Heading of the bus in the ground plane, radians, positive to the
+    // bus's left (from +z towards +x).
+    static float heading(const drive::World& world)
+    {
+        const glm::vec3 forward = world.axis(2);
+        return std::atan2(forward.x, forward.z);
+    }
+
+    static float hingeAngle(ConstraintHinge* hinge) { return hinge->getBulletConstraint()->getHingeAngle(); }
+
+    ScopedWorkingDirectory _cwd;
+    std::stringstream _sink;  // the loaders' log
+    std::streambuf* _old;
+};
+}  // namespace
+
+TEST_F(BusDriveTest, TheDefaultBusIsAssembledFromItsFile)
+{
+    drive::World world(kBus);
+    Bus* bus = world.bus;
+    ASSERT_NE(bus->getChassisBody(), nullptr);
+    ASSERT_EQ(bus->getWheelCount(), 6u);
+    int steered = 0, powered = 0;
+    for (size_t i = 0; i < bus->getWheelCount(); ++i)
+    {
+        const Wheel* wheel = bus->getWheel(i);
+        steered += wheel->steering;
+        powered += wheel->powered;
+        EXPECT_FALSE(wheel->steering && wheel->powered);
+        expectVecNear(glm::vec3(wheel->body->getDimensions().x(), wheel->body->getDimensions().y(),
+                                wheel->body->getDimensions().z()),
+                      glm::vec3(0.28f, 0.96f, 0.96f));
+        EXPECT_FLOAT_EQ(wheel->body->getRigidBody()->getFriction(), 10.0f);
+        EXPECT_FLOAT_EQ(wheel->body->getRigidBody()->getRestitution(), 0.1f);
+        ASSERT_NE(wheel->suspension, nullptr);
+    }
+    EXPECT_EQ(steered, 2);
+    EXPECT_EQ(powered, 4);
+
+    ASSERT_EQ(bus->getDoorCount(), 2u);
+    EXPECT_NE(dynamic_cast<DoorSimple*>(bus->getDoor(0)), nullptr);
+    EXPECT_EQ(bus->getDoor(0)->getGroup(), 1);
+    EXPECT_NE(dynamic_cast<DoorSE*>(bus->getDoor(1)), nullptr);
+    EXPECT_EQ(bus->getDoor(1)->getGroup(), 2);
+    EXPECT_EQ(bus->getDoor(2), nullptr);
+
+    for (const char* child : {"busLight0", "busLight1", "headlightLeft", "headlightRight", "steeringWheel"})
+    {
+        SceneObject* object = world.scene->getSceneObject(child);
+        ASSERT_NE(object, nullptr) << child;
+        EXPECT_EQ(object->getParent(), bus->getSceneObject()) << child;
+    }
+    EXPECT_GT(bus->getDriverPosition().z, 4.0f);
+    EXPECT_TRUE(bus->isHandbrakeOn());
+    EXPECT_FALSE(bus->getEngine()->isRunning());
+    EXPECT_EQ(bus->getGearbox()->currentRatio(), 0.0f);
+    EXPECT_FALSE(bus->isEnableLights());
+    EXPECT_FALSE(bus->isEnableHeadlights());
+
+    // It settles on its wheels with the body's floor level.
+    world.settle(2.0f);
+    EXPECT_NEAR(world.position().y, 0.0f, 0.08f);
+    EXPECT_GT(world.axis(1).y, 0.999f);
+}
+
+// The figures a city bus should show; the drive report prints the same.
+TEST_F(BusDriveTest, DrivesLikeACityBus)
+{
+    {
+        drive::World world(kBus);
+        const drive::Acceleration acc = drive::accelerate(world);
+        EXPECT_GE(acc.to30, 5.0f);
+        EXPECT_LE(acc.to30, 12.0f);
+        EXPECT_GE(acc.to50, 12.0f);
+        EXPECT_LE(acc.to50, 25.0f);
+        EXPECT_GE(acc.minRPM, 600.0f);
+        EXPECT_LE(acc.maxRPM, 2400.0f);
+    }
+    {
+        drive::World world(kBus);
+        const drive::Braking brake = drive::brakeFrom50(world);
+        EXPECT_GE(brake.distance, 20.0f);
+        EXPECT_LE(brake.distance, 45.0f);
+        EXPECT_LT(brake.drift, 1.5f);
+    }
+    {
+        drive::World world(kBus);
+        const drive::Turning circle = drive::turnAtFullLock(world, 8.0f, kFrontRight);
+        EXPECT_GE(circle.outerDiameter, 18.0f);
+        EXPECT_LE(circle.outerDiameter, 26.0f);
+    }
+    {
+        drive::World world(kBus);
+        const drive::Turning fast = drive::turnAtFullLock(world, 20.0f, kFrontRight);
+        EXPECT_LT(fast.maxRoll, 0.2f) << "the bus leans but stays on its wheels";
+    }
+    {
+        drive::World world(kBus, 0.125f);
+        EXPECT_LT(drive::handbrakeCreep(world, 10.0f), 0.05f);
+    }
+}
+
+TEST_F(BusDriveTest, TheEngineIdlesAndStaysInItsRangeInEveryGear)
+{
+    drive::World world(kBus);
+    world.bus->startEngine();
+    world.settle(1.0f);
+    EXPECT_FLOAT_EQ(world.bus->getEngine()->getCurrentRPM(), 600.0f);
+
+    // Every forward gear held at full throttle for a while, without
+    // shifting at 2000: the speed stays within idle and 2400.
+    world.readyToDrive();
+    Gearbox* gearbox = world.bus->getGearbox();
+    while (true)
+    {
+        for (int i = 0; i < 4 * 60; ++i)
+        {
+            world.bus->accelerate();
+            world.step();
+            const float rpm = world.bus->getEngine()->getCurrentRPM();
+            ASSERT_GE(rpm, 600.0f) << "gear " << gearbox->getCurrentGear();
+            ASSERT_LE(rpm, 2400.0f) << "gear " << gearbox->getCurrentGear();
+        }
+        const int gear = gearbox->getCurrentGear();
+        gearbox->shiftUp();
+        if (gearbox->getCurrentGear() == gear)
+            break;
+    }
+    EXPECT_EQ(gearbox->getCurrentGear(), 6);
+}
+
+TEST_F(BusDriveTest, AcceleratesBrakesSteersAndReversesOnATriangleMesh)
+{
+    drive::World world(kBus, 0.0f, 10.0f);
+    world.settle(1.0f);
+    const glm::vec3 start = world.position();
+    world.readyToDrive();
+    for (int i = 0; i < 3 * 60; ++i)
+    {
+        world.bus->accelerate();
+        world.step();
+    }
+    EXPECT_GT(world.forwardSpeed(), 2.0f);
+    EXPECT_GT(world.position().z - start.z, 3.0f) << "forward is +z";
+
+    // The brake slows the wheels; the hand brake then holds them.
+    for (int i = 0; i < 15 * 60 && world.forwardSpeed() > 0.3f; ++i)
+    {
+        world.bus->brakeOn();
+        world.step();
+    }
+    EXPECT_LT(std::fabs(world.forwardSpeed()), 0.3f);
+    world.bus->brakeOff();
+    world.bus->idle();
+    world.bus->toggleHandbrake();
+    world.settle(1.0f);
+    EXPECT_LT(std::fabs(world.forwardSpeed()), 0.02f);
+    world.bus->toggleHandbrake();
+
+    // Steering left turns the bus to its left (+x).
+    const float before = heading(world);
+    for (int i = 0; i < 4 * 60; ++i)
+    {
+        world.bus->turnLeft(kStep);
+        world.bus->accelerate();
+        world.step();
+    }
+    EXPECT_GT(heading(world) - before, 0.3f);
+    for (int i = 0; i < 4 * 60; ++i)
+    {
+        world.bus->brakeOn();
+        world.bus->centerSteringWheel(kStep);
+        world.step();
+    }
+
+    // Reverse: two gears down from first.
+    world.bus->idle();
+    world.bus->getGearbox()->shiftDown();
+    world.bus->getGearbox()->shiftDown();
+    EXPECT_LT(world.bus->getGearbox()->currentRatio(), 0.0f);
+    world.step();
+    for (int i = 0; i < 3 * 60; ++i)
+    {
+        world.bus->accelerate();
+        world.step();
+    }
+    EXPECT_LT(world.forwardSpeed(), -1.0f);
+}
+
+TEST_F(BusDriveTest, TheHandBrakeHoldsOnATriangleMeshSlope)
+{
+    drive::World world(kBus, 0.125f, 10.0f);
+    EXPECT_LT(drive::handbrakeCreep(world, 5.0f), 0.05f);
+    world.bus->toggleHandbrake();
+    world.settle(3.0f);
+    EXPECT_LT(world.forwardSpeed(), -0.5f) << "released, it rolls back down";
+}
+
+TEST_F(BusDriveTest, DoorsSwingToTheirLimitsAndBack)
+{
+    drive::World world(kBus);
+    world.settle(1.0f);
+    DoorSimple* front = dynamic_cast<DoorSimple*>(world.bus->getDoor(0));
+    DoorSE* middle = dynamic_cast<DoorSE*>(world.bus->getDoor(1));
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(middle, nullptr);
+    SceneObject* frontLeaf = world.scene->getSceneObject("doorFront");
+    SceneObject* middleLeaf = world.scene->getSceneObject("doorMiddle");
+    const float frontClosedX = frontLeaf->getPosition().x;
+    const float middleClosedX = middleLeaf->getPosition().x;
+    EXPECT_NEAR(hingeAngle(front->getHinge()), 0.0f, 0.05f);
+    EXPECT_NEAR(hingeAngle(middle->getArmHinge()), 0.0f, 0.05f);
+
+    world.bus->doorOpenClose(1);
+    EXPECT_EQ(front->getState(), 0);
+    EXPECT_EQ(middle->getState(), 1) << "group 2 is not touched";
+    world.bus->doorOpenClose(2);
+    world.settle(2.0f);
+    EXPECT_NEAR(hingeAngle(front->getHinge()), -1.5f, 0.1f);
+    EXPECT_NEAR(hingeAngle(middle->getArmHinge()), 1.5f, 0.1f) << "this arm opens clockwise";
+    // Both leaves swing out of the right (-x) side.
+    EXPECT_LT(frontLeaf->getPosition().x, frontClosedX - 0.3f);
+    EXPECT_LT(middleLeaf->getPosition().x, middleClosedX - 0.2f);
+
+    world.bus->doorOpenClose(1);
+    world.bus->doorOpenClose(2);
+    world.settle(2.0f);
+    EXPECT_NEAR(hingeAngle(front->getHinge()), 0.0f, 0.05f);
+    EXPECT_NEAR(hingeAngle(middle->getArmHinge()), 0.0f, 0.05f);
+    EXPECT_NEAR(frontLeaf->getPosition().x, frontClosedX, 0.05f);
+    EXPECT_NEAR(middleLeaf->getPosition().x, middleClosedX, 0.05f);
+    world.bus->doorOpenClose(7);  // no door in that group
+}
+
+TEST_F(BusDriveTest, SteeringStepsToTheLockAndTurnsTheSteeringWheelPerSteeredWheel)
+{
+    drive::World world(kBus);
+    Bus* bus = world.bus;
+    const Wheel* wheel = bus->getWheel(0);
+    ASSERT_TRUE(wheel->steering);
+    SceneObject* steeringWheel = bus->getSteeringWheelObject();
+    const float wheelYaw = steeringWheel->getRotation().y;
+
+    bus->turnLeft(kStep);
+    // Two steered wheels: the steering wheel turns twice per call.
+    EXPECT_NEAR(steeringWheel->getRotation().y - wheelYaw, 2.0f * 0.0952f, 1e-3f);
+    for (int i = 1; i < 60; ++i)
+        bus->turnLeft(kStep);
+    EXPECT_NEAR(wheel->currentAngle, -0.5f, 1e-4f);
+    for (int i = 60; i < 66; ++i)
+        bus->turnLeft(kStep);
+    EXPECT_NEAR(wheel->currentAngle, -0.5499998f, 1e-5f);
+    bus->turnLeft(kStep);
+    EXPECT_NEAR(wheel->currentAngle, -0.5583332f, 1e-5f);
+    bus->turnLeft(kStep);
+    EXPECT_NEAR(wheel->currentAngle, -0.5583332f, 1e-5f);
+    btHinge2Constraint* hinge = wheel->suspension->getBulletConstraint();
+    btVector3 lower, upper;
+    hinge->getAngularLowerLimit(lower);
+    hinge->getAngularUpperLimit(upper);
+    EXPECT_FLOAT_EQ(lower.z(), wheel->currentAngle);
+    EXPECT_FLOAT_EQ(upper.z(), wheel->currentAngle);
+
+    // Centring passes zero and then alternates round it.
+    for (int i = 0; i < 67; ++i)
+        bus->centerSteringWheel(kStep);
+    const float a = wheel->currentAngle;
+    bus->centerSteringWheel(kStep);
+    const float b = wheel->currentAngle;
+    bus->centerSteringWheel(kStep);
+    EXPECT_LT(a * b, 0.0f);
+    EXPECT_FLOAT_EQ(wheel->currentAngle, a);
+    EXPECT_LT(std::fabs(a), 0.5f * kStep + 1e-6f);
+}
+
+TEST_F(BusDriveTest, LightsSwitchOnAndOff)
+{
+    drive::World world(kBus);
+    Bus* bus = world.bus;
+    bus->setIsEnableHeadlights(true);
+    EXPECT_TRUE(bus->isEnableHeadlights());
+    EXPECT_TRUE(world.scene->getSceneObject("headlightLeft")->getComponent(CT_LIGHT)->isActive());
+    EXPECT_FALSE(world.scene->getSceneObject("busLight0")->getComponent(CT_LIGHT)->isActive());
+    bus->setIsEnableLights(true);
+    EXPECT_TRUE(world.scene->getSceneObject("busLight1")->getComponent(CT_LIGHT)->isActive());
+    bus->setIsEnableHeadlights(false);
+    EXPECT_FALSE(world.scene->getSceneObject("headlightRight")->getComponent(CT_LIGHT)->isActive());
+}
+
+TEST_F(BusDriveTest, TheSameInputsGiveTheSameBusTwice)
+{
+    auto run = [] {
+        drive::World world(kBus);
+        world.readyToDrive();
+        for (int i = 0; i < 600; ++i)
+        {
+            world.bus->accelerate();
+            if (i > 200 && i < 320)
+                world.bus->turnRight(kStep);
+            else
+                world.bus->centerSteringWheel(kStep);
+            if (i == 300)
+                world.bus->getGearbox()->shiftUp();
+            if (i == 450)
+                world.bus->doorOpenClose(1);
+            world.step();
+        }
+        btTransform t = world.chassis()->getWorldTransform();
+        return std::make_pair(t.getOrigin(), t.getRotation());
+    };
+    const auto first = run();
+    const auto second = run();
+    EXPECT_EQ(first.first.x(), second.first.x());
+    EXPECT_EQ(first.first.y(), second.first.y());
+    EXPECT_EQ(first.first.z(), second.first.z());
+    EXPECT_EQ(first.second.x(), second.second.x());
+    EXPECT_EQ(first.second.y(), second.second.y());
+    EXPECT_EQ(first.second.z(), second.second.z());
+    EXPECT_EQ(first.second.w(), second.second.w());
+}
+
+// A two-wheeled test bus scaled up twice: each suspension joint sits at its
+// wheel, where the wheel's global position puts it.
+TEST_F(BusDriveTest, SuspensionJointsSitAtTheWheelsAtAnyScale)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path("Buses") / "ScaledTest";
+    fs::create_directories(folder);
+    {
+        std::ofstream config(folder / "config.xml");
+        config << "<Gearbox model=\"CityGearbox\"/><Engine model=\"CityDiesel\"/><Object name=\"scaled\">"
+                  "<transform position=\"3,1,2\" rotation=\"0,0.5,0\" scale=\"2,2,2\"/>"
+                  "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\"/>"
+                  "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
+                  "steering=\"1\" powered=\"0\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
+                  "position=\"1,0.4,3\"/>"
+                  "<wheel name=\"b\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
+                  "steering=\"0\" powered=\"1\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
+                  "position=\"-1,0.4,-2\"/></Object>";
+    }
+    PhysicsManager* physics = new PhysicsManager;
+    SceneManager* scene = new SceneManager(physics, nullptr);
+    Bus* bus = new Bus(scene, physics, nullptr, "ScaledTest");
+    ASSERT_EQ(bus->getWheelCount(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const Wheel* wheel = bus->getWheel(i);
+        btHinge2Constraint* hinge = wheel->suspension->getBulletConstraint();
+        hinge->calculateTransforms();
+        const btVector3 anchorA = hinge->getCalculatedTransformA().getOrigin();
+        const btVector3 wheelCentre = wheel->body->getRigidBody()->getCenterOfMassPosition();
+        EXPECT_LT((anchorA - wheelCentre).length(), 1e-3f) << "wheel " << i;
+    }
+    bus->drop();
+    physics->drop();
+    delete scene;
+    fs::remove_all(folder);
+}
