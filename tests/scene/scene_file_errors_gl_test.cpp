@@ -251,3 +251,47 @@ TEST_F(SceneFilesTest, WithoutPhysicsOrSoundManagers)
     EXPECT_EQ(_scene->getSceneObject("terrain")->getComponentsCount(), 1u);
     EXPECT_EQ(_scene->getSceneObject("fountain")->getComponentsCount(), 1u);
 }
+
+// The hostile samples as scene, object and profile files, models and
+// sounds: ordinary bad data, refused by the readers below the loader, and
+// the loader goes on.
+TEST_F(SceneFilesTest, HostileFilesAreOrdinaryBadData)
+{
+    const std::string road0 = road("main", "street", segment("line", "0", "0,0,0", "10,0,0", "2", "lin"));
+    for (const char* xml : {"crash-1.xml", "cve50614.xml", "cve50615.xml"})
+    {
+        SCOPED_TRACE(xml);
+        _scene = std::make_unique<SceneManager>(_physics, _sound);
+        const std::string content = readFile(hostileDir() + "/xml/" + xml);
+        writeMap(content);
+        EXPECT_TRUE(hasLine(load(), "Scene element not found!"));
+        write("Objects/hostile/object.xml", content);
+        EXPECT_TRUE(hasLine(loadObject("hostile"), "Object element not found!"));
+        writeMap(sceneXml("", terrainElement(), "", road0));
+        write("RoadProfiles/street/profile.xml", content);
+        const std::string log = load();
+        EXPECT_TRUE(hasLine(log, "Profile element not found!")) << log;
+        EXPECT_EQ(sceneObjects(), 1u);  // the terrain; the road has no lanes
+    }
+
+    for (const std::string model : {"crash-2", "hang-1"})
+    {
+        SCOPED_TRACE(model);
+        const std::string type = "model-" + model;
+        write("Objects/" + type + "/m.3ds", readFile(hostileDir() + "/3ds/" + model + ".3ds"));
+        write("Objects/" + type + "/object.xml", objectXml(component("type=\"render\" model=\"m.3ds\"")));
+        EXPECT_NE(loadObject(type).find("cannot be loaded; the object is skipped"), std::string::npos);
+    }
+
+    // A sound file that is refused leaves a silent component, as one that
+    // cannot be read does: the object is whole.
+    _scene = std::make_unique<SceneManager>(_physics, _sound);
+    const size_t soundsBefore = sounds();
+    writeType("noisy", component("type=\"sound\" file=\"bad.wav\" looping=\"true\" playDistance=\"9\" volume=\"1\""));
+    write("Objects/noisy/bad.wav", readFile(hostileDir() + "/snd/huge-alloc.wav"));
+    loadObject("noisy");
+    ASSERT_EQ(sounds(), soundsBefore + 1);
+    SoundComponent* sound = _sound->getSoundComponents().back();
+    EXPECT_EQ(sound->getBuffer(), 0u);
+    EXPECT_EQ(sound->getSceneObject(), _scene->getSceneObject("noisy"));
+}
