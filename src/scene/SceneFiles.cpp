@@ -26,6 +26,7 @@
 #include "resources/DataPath.h"
 #include "resources/ResourceManager.h"
 #include "scene/Helpers.h"
+#include "scene/Roads.h"
 #include "scene/Terrain.h"
 #include "scene/TreeComponent.h"
 #include "sound/SoundComponent.h"
