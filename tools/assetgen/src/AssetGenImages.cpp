@@ -43,14 +43,15 @@ void generateImages(const Settings& settings, Output& output)
     for (size_t i = 0; i < 6; ++i)
         save(settings, output, sky[i], {skyNames[i]}, 3, true);
     save(settings, output, textures::logo(fonts), {"opengl_logo.png"}, 4);
-    save(settings, output, textures::heightMap(256), {"Maps/Lindora/heightmap.png"}, 1);
+    save(settings, output, textures::heightMap(512), {"Maps/Lindora/heightmap.png"}, 1);
     save(settings, output, textures::grass(), {"Maps/Lindora/grass.png"});
 
-    // The street's road profile.
-    save(settings, output, textures::asphalt(), {"RoadProfiles/Street/asphalt.png"});
-    save(settings, output, textures::centreLine(), {"RoadProfiles/Street/centreline.png"});
-    save(settings, output, textures::kerb(), {"RoadProfiles/Street/kerb.png"});
-    save(settings, output, textures::paving(), {"RoadProfiles/Street/paving.png"});
+    // The road profiles: the street, and the mouth of a side street, which
+    // reads the same pictures from its own folder.
+    save(settings, output, textures::asphalt(), {"RoadProfiles/Street/asphalt.png", "RoadProfiles/Junction/asphalt.png"});
+    save(settings, output, textures::centreLine(), {"RoadProfiles/Street/centreline.png", "RoadProfiles/Junction/centreline.png"});
+    save(settings, output, textures::kerb(), {"RoadProfiles/Street/kerb.png", "RoadProfiles/Junction/kerb.png"});
+    save(settings, output, textures::paving(), {"RoadProfiles/Street/paving.png", "RoadProfiles/Junction/paving.png"});
 
     // Buildings.
     textures::Relief brick = textures::brick();
