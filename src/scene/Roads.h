@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 
 #include "Graphics/Material.h"
+#include "Graphics/NVMeshMender/MeshMender.h"
+#include "scene/GeneratedGeometry.h"
 
 class Model;
 
@@ -46,15 +48,44 @@ struct RoadSegment
     RoadInterpolation interpolation = RI_LIN;
 };
 
+// A segment of more cross-sections than this is refused: the count comes
+// from a data file and decides how much memory the road takes.
+constexpr int kMaxRoadSegmentPoints = 100000;
+// A road (all lanes together) of more vertices than this, before mending, is
+// built empty: as many as the largest terrain (2048 x 2048), far more than
+// any street needs, and a bound on what a hostile file can make us allocate.
+constexpr size_t kMaxRoadVertices = size_t(2048) * 2048;
+
 // Why a segment has no geometry, or null when it has one: fewer than two
-// points, coincident ends, or an arc whose radius is zero or shorter than
-// half its chord. The scene loader leaves such segments out with one line
-// naming the road.
+// points or more than kMaxRoadSegmentPoints, a number that is not finite,
+// coincident ends in the ground plane, or an arc whose radius is zero or
+// shorter than half its chord. The scene loader leaves such segments out
+// with one line naming the road.
 const char* roadSegmentProblem(const RoadSegment& segment);
 
-// One mesh per lane, in profile order, and a triangle list for collision.
-// Every segment passed must be sound (roadSegmentProblem gives null). Needs
-// an OpenGL context (the model uploads its buffers); the caller owns it.
+// One lane's strip before the tangent-space generator: two vertices per
+// cross-section (first edge, then second edge), two triangles per step.
+struct RoadLaneStrip
+{
+    std::vector<MeshMender::Vertex> vertices;
+    std::vector<unsigned int> indices;
+};
+
+// The strips of every lane, in profile order. Segments that
+// roadSegmentProblem refuses, and lanes whose offsets are not finite, add
+// nothing (one log line each); a road above kMaxRoadVertices gives empty
+// strips and one log line. Needs no OpenGL context.
+std::vector<RoadLaneStrip> buildRoadStrips(const std::vector<RoadLane>& lanes,
+                                           const std::vector<RoadSegment>& segments);
+
+// The mended lanes concatenated: one mesh per lane with the lane's material,
+// and the triangle list for collision. Needs no OpenGL context.
+GeneratedGeometry buildRoadGeometry(const std::vector<RoadLane>& lanes, const std::vector<RoadSegment>& segments);
+
+// The model of buildRoadGeometry for the first `lanesCount` lanes (at most
+// all of them). Needs an OpenGL context (the model uploads its buffers); the
+// caller owns it. Never null: a road without lanes or segments is an empty
+// model.
 Model* createRoadModel(std::vector<RoadLane> lanes, int lanesCount, std::vector<RoadSegment> segments);
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "scene/Skybox.h"
 
+#include "Graphics/RModel.h"
 #include "physics/PhysicsManager.h"
 
 SceneManager::SceneManager(PhysicsManager* physicsManager, SoundManager* soundManager)
@@ -27,6 +28,8 @@ SceneManager::~SceneManager()
         _sceneObjects.pop_front();
         destroySceneObject(object);
     }
+    // Only now: the render objects that showed them went with their objects.
+    _generatedModels.clear();
     // Last: the bodies of the objects above belong to the physics manager,
     // and this may be its final reference.
     if (_physicsManager != nullptr)

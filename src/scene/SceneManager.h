@@ -2,13 +2,20 @@
 #define LINDORA_SCENE_SCENEMANAGER_H
 
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "scene/Roads.h"
 #include "scene/SceneObject.h"
 
+class Model;
+class PhysicalBody;
 class PhysicsManager;
+class RModel;
 class RTextureCubeMap;
 class Skybox;
 class SoundManager;
@@ -21,14 +28,26 @@ struct BusStart
     glm::vec3 rotation{0.0f, 0.0f, 0.0f};
 };
 
+namespace tinyxml2
+{
+class XMLElement;
+}
+
+// The lanes of every road profile read so far, by profile name.
+using RoadProfileMap = std::map<std::string, std::vector<RoadLane>>;
+
 // Owns every scene object of the running world.
 class SceneManager
 {
 public:
-    // Holds a reference to the physics manager (either may be null).
+    // Holds a reference to the physics manager (either may be null: without
+    // a physics manager maps load without bodies, without a sound manager
+    // without sounds).
     SceneManager(PhysicsManager* physicsManager, SoundManager* soundManager);
-    // Destroys every scene object in creation order, then drops the physics
-    // manager, which deletes the bodies if no one else holds it.
+    // Destroys every scene object in creation order, then the terrain and
+    // road models it generated (the OpenGL context must still be current
+    // when a map was loaded), then drops the physics manager, which deletes
+    // the bodies if no one else holds it.
     ~SceneManager();
 
     SceneManager(const SceneManager&) = delete;
@@ -53,6 +72,22 @@ public:
 
     BusStart& getBusStart() { return _busStart; }
 
+    // Builds the map "Maps/<mapName>/scene.xml": start point, terrain,
+    // placed objects, roads. Bad or missing parts are logged and left out;
+    // the rest is built. A second call adds a second set of objects and
+    // overwrites the start point. Needs an OpenGL context.
+    void loadScene(std::string mapName);
+    // Builds one placed object of the type "Objects/<typeName>/object.xml"
+    // at `position` with `rotation` (degrees about x, y, z). A type whose
+    // first component is not "render", or one of whose models cannot be
+    // loaded, is skipped whole with one log line: nothing of it is left in
+    // the world.
+    void loadObject(std::string typeName, glm::vec3 position, glm::vec3 rotation);
+    // Reads "RoadProfiles/<profileName>/profile.xml" and stores its lanes
+    // under the profile name. A profile that cannot be read, or has no
+    // Lanes, stores nothing.
+    void loadRoadProfile(std::string profileName, RoadProfileMap* profiles);
+
     PhysicsManager* getPhysicsManager() const { return _physicsManager; }
     SoundManager* getSoundManager() const { return _soundManager; }
 
@@ -61,11 +96,25 @@ private:
     // the sky.
     void destroySceneObject(SceneObject* object);
 
+    void loadTerrain(const tinyxml2::XMLElement* terrain, const std::string& mapFolder);
+    void loadRoad(const tinyxml2::XMLElement* road, RoadProfileMap& profiles);
+    // The terrain's or a road's scene object: the model shown and given a
+    // triangle-mesh body of the ground group. Takes the model.
+    void addGroundObject(const std::string& name, Model* model);
+    // The body a "physics" component asks for, in the world but not yet
+    // attached; null for unknown kinds.
+    PhysicalBody* createObjectBody(const tinyxml2::XMLElement* component, RModel* model);
+    void addObjectSound(const tinyxml2::XMLElement* component, const std::string& objectFolder,
+                        const std::string& objectFile, SceneObject* object);
+
     PhysicsManager* _physicsManager;
     SoundManager* _soundManager;
     std::list<SceneObject*> _sceneObjects;
     Skybox* _sky = nullptr;  // also an entry of _sceneObjects
     BusStart _busStart;
+    // The generated terrain and road models: not in the resource cache, so
+    // the manager that made them frees them once their objects are gone.
+    std::vector<std::unique_ptr<RModel>> _generatedModels;
 };
 
 #endif

@@ -2,8 +2,51 @@
 #define LINDORA_SCENE_TERRAIN_H
 
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "Graphics/Material.h"
+#include "Graphics/NVMeshMender/MeshMender.h"
+#include "scene/GeneratedGeometry.h"
 
 class Model;
+
+// Height maps larger than this a side are refused. The grid has one vertex
+// per pixel and keeps every array in memory for physics: a 2048 x 2048 map
+// already takes about 1.5 GB while it is built (mender, model arrays,
+// collision list and the physics engine's copy), 4096 x 4096 would need
+// four times that. Two kilometres a side is also far more than a city map.
+constexpr int kMaxHeightmapSize = 2048;
+
+// A height map's luminance, one byte per pixel, rows as the image stores
+// them (the first row is the image's top).
+struct HeightMap
+{
+    std::vector<unsigned char> luminance;
+    int width = 0;
+    int height = 0;
+};
+
+// Reads a height map through SOIL, forced to one luminance channel, after
+// checking that the path stays inside the data folder and that the file is
+// an image SOIL can read safely (Graphics/ImageCheck.h), of 2 x 2 pixels up
+// to kMaxHeightmapSize a side. False, with one log line naming the file,
+// otherwise.
+bool readHeightMap(const char* path, HeightMap& heightMap);
+
+// The grid before the tangent-space generator: vertex c + W * r at
+// (-W/2 + c, pixel / 255 * maxHeight, H/2 - r), the pixel taken from image
+// row H - 1 - r; texture coordinate offset + scale * (c / W, r / H); per
+// cell the triangles (a, b, d) and (d, b, e). `luminance` holds
+// width x height bytes, width and height at least 2. Needs no OpenGL
+// context.
+void buildTerrainGrid(const unsigned char* luminance, int width, int height, float maxHeight, glm::vec2 offset,
+                      glm::vec2 scale, std::vector<MeshMender::Vertex>& vertices, std::vector<unsigned int>& indices);
+
+// The mended grid as one mesh of `material`, with its triangle list for
+// collision. Needs no OpenGL context.
+GeneratedGeometry buildTerrainGeometry(const HeightMap& heightMap, float maxHeight, const Material& material);
 
 // The ground of a map: one vertex per height-map pixel, one world unit
 // apart, the pixel's brightness times maxHeight as the height; one mesh of

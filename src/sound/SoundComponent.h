@@ -21,7 +21,10 @@ enum SoundType
 //
 // When the sound system could not be opened, or the file was refused or
 // could not be read, the component has no source or no buffer and every
-// operation does nothing.
+// operation does nothing. The same holds for a component made while no sound
+// manager exists, and for one that outlives the last manager (the device,
+// and its sources with it, went with that manager): it stays silent for the
+// rest of its life and is still safe to use and to delete.
 class SoundComponent : virtual public Component
 {
 public:
@@ -44,6 +47,9 @@ public:
     // The position of its scene object; the origin when not attached.
     glm::vec3 getPosition() const;
 
+    // True while its source is playing (never without a sound device).
+    bool isPlaying() const;
+
     ALuint getSource() const { return _source; }
     ALuint getBuffer() const { return _buffer; }
     bool isLooping() const { return _looping; }
@@ -54,6 +60,11 @@ private:
     bool _looping;
     SoundType _soundType;
     float _playDistance = 10.0f;
+    // The sound system's session the source and buffer were made in; OpenAL
+    // is called for them only while that session is open.
+    unsigned int _session = 0;
+
+    bool isLive() const;
 };
 
 #endif

@@ -16,13 +16,19 @@ class SoundComponent;
 // whole run is silent: components still exist and every operation does
 // nothing.
 //
+// Managers share the one device: the first one made opens it, the last one
+// to go closes it, and each moves the listener and its own components as if
+// it were alone. Components made while no manager exists are silent for
+// life (see SoundComponent).
+//
 // Shared with an intrusive count: deleted by the last drop().
 class SoundManager : virtual public RefCounter
 {
 public:
     SoundManager();
 
-    // Appends the component; the manager owns it from then on.
+    // Appends the component; the manager owns it from then on. Null, or a
+    // component already registered, is ignored (it would be deleted twice).
     SoundComponent* addSoundComponent(SoundComponent* component);
     void setActiveCamera(CameraStatic* camera) { _activeCamera = camera; }
     CameraStatic* getActiveCamera() const { return _activeCamera; }
@@ -37,7 +43,8 @@ public:
     const std::list<SoundComponent*>& getSoundComponents() const { return _soundComponents; }
 
 protected:
-    // Deletes every component, then closes the sound system.
+    // Deletes every component, then closes the sound system if no other
+    // manager still uses it.
     virtual ~SoundManager();
 
 private:

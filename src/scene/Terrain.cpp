@@ -1,0 +1,152 @@
+#include "scene/Terrain.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include <SOIL/SOIL.h>
+
+#include "Graphics/ImageCheck.h"
+#include "Graphics/LoadMaterial.h"
+#include "Graphics/Model.h"
+#include "resources/DataPath.h"
+
+namespace
+{
+
+// SOIL's pixels, freed with SOIL's own function on every way out.
+struct SoilPixels
+{
+    unsigned char* data = nullptr;
+    SoilPixels() = default;
+    SoilPixels(const SoilPixels&) = delete;
+    SoilPixels& operator=(const SoilPixels&) = delete;
+    ~SoilPixels()
+    {
+        if (data != nullptr)
+            SOIL_free_image_data(data);
+    }
+};
+
+bool refuse(const char* path, const std::string& reason)
+{
+    std::cout << "Terrain height map refused: " << path << " " << reason << "; no terrain" << std::endl;
+    return false;
+}
+
+std::string sizeText(unsigned int width, unsigned int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+}  // namespace
+
+bool readHeightMap(const char* path, HeightMap& heightMap)
+{
+    if (path == nullptr)
+        return refuse("(none)", "no file name");
+    if (!isInsideDataFolderQuiet(path))
+        return refuse(path, "lies outside the data folder");
+    ImageInfo info;
+    std::string reason;
+    if (!checkImageFile(path, info, reason))
+        return refuse(path, reason);
+    // Checked before decoding, so that an oversized map costs nothing.
+    if (info.width < 2 || info.height < 2)
+        return refuse(path, "is " + sizeText(info.width, info.height) + ", smaller than 2x2");
+    if (info.width > unsigned(kMaxHeightmapSize) || info.height > unsigned(kMaxHeightmapSize))
+        return refuse(path, "is " + sizeText(info.width, info.height) + ", larger than " +
+                                sizeText(kMaxHeightmapSize, kMaxHeightmapSize));
+
+    int width = 0;
+    int height = 0;
+    SoilPixels pixels;
+    pixels.data = SOIL_load_image(path, &width, &height, nullptr, SOIL_LOAD_L);
+    if (pixels.data == nullptr)
+        return refuse(path, std::string("could not be decoded: ") + SOIL_last_result());
+    // The grid reads width x height bytes from this buffer, so it must be the
+    // size the checked header declared.
+    if (width <= 0 || height <= 0 || unsigned(width) != info.width || unsigned(height) != info.height)
+        return refuse(path, "decoded to " + sizeText(unsigned(std::max(width, 0)), unsigned(std::max(height, 0))) +
+                                " instead of " + sizeText(info.width, info.height));
+
+    heightMap.width = width;
+    heightMap.height = height;
+    heightMap.luminance.assign(pixels.data, pixels.data + size_t(width) * size_t(height));
+    return true;
+}
+
+void buildTerrainGrid(const unsigned char* luminance, int width, int height, float maxHeight, glm::vec2 offset,
+                      glm::vec2 scale, std::vector<MeshMender::Vertex>& vertices, std::vector<unsigned int>& indices)
+{
+    const size_t w = size_t(width);
+    const size_t h = size_t(height);
+    const float halfWidth = float(width) / 2.0f;
+    const float halfHeight = float(height) / 2.0f;
+    vertices.resize(w * h);
+    for (size_t r = 0; r < h; ++r)
+    {
+        // The image's first stored row is its top, which lies at the
+        // smallest z: grid row r reads image row H - 1 - r.
+        const unsigned char* row = luminance + (h - 1 - r) * w;
+        for (size_t c = 0; c < w; ++c)
+        {
+            MeshMender::Vertex& v = vertices[c + w * r];
+            v.pos = MeshMender::Vector3(-halfWidth + float(c), float(row[c]) / 255.0f * maxHeight,
+                                        halfHeight - float(r));
+            v.s = offset.x + scale.x * float(c) / float(width);
+            v.t = offset.y + scale.y * float(r) / float(height);
+            v.normal = v.tangent = v.binormal = MeshMender::Vector3();
+        }
+    }
+    indices.clear();
+    indices.reserve(6 * (w - 1) * (h - 1));
+    for (size_t r = 0; r + 1 < h; ++r)
+        for (size_t c = 0; c + 1 < w; ++c)
+        {
+            const unsigned int a = unsigned(c + w * r);
+            const unsigned int b = a + 1;
+            const unsigned int d = unsigned(c + w * (r + 1));
+            const unsigned int e = d + 1;
+            indices.insert(indices.end(), {a, b, d, d, b, e});
+        }
+}
+
+GeneratedGeometry buildTerrainGeometry(const HeightMap& heightMap, float maxHeight, const Material& material)
+{
+    GeneratedGeometry geometry;
+    if (heightMap.width < 2 || heightMap.height < 2 ||
+        heightMap.luminance.size() < size_t(heightMap.width) * size_t(heightMap.height))
+        return geometry;
+
+    std::vector<MeshMender::Vertex> vertices;
+    std::vector<unsigned int> indices;
+    buildTerrainGrid(heightMap.luminance.data(), heightMap.width, heightMap.height, maxHeight, material.offset,
+                     material.scale, vertices, indices);
+    if (!mendGroundMesh(vertices, indices))
+        std::cout << "Terrain: tangent space not computed" << std::endl;
+
+    appendVertices(vertices, geometry.vertices);
+    geometry.indices = std::move(indices);
+    Mesh mesh;
+    mesh.material = material;
+    mesh.firstVertex = 0;
+    mesh.quantumOfVertices = static_cast<unsigned int>(geometry.indices.size());
+    geometry.meshes.push_back(mesh);
+    // Mending copies vertices without moving them, so the mended triangles
+    // have the grid's corners.
+    appendCollisionTriangles(geometry.vertices, geometry.indices, 0, geometry.collision);
+    return geometry;
+}
+
+Model* loadTerrainModel(const char* heightmapFilename, std::string materialFilename, std::string materialName,
+                        std::string texturePath, float maxHeight)
+{
+    MaterialLoader materialLoader;
+    materialLoader.openFile(materialFilename.c_str());
+    const Material material = materialLoader.loadMaterial(materialName, texturePath);
+
+    HeightMap heightMap;
+    if (!readHeightMap(heightmapFilename, heightMap))
+        return nullptr;
+    return createGeneratedModel(buildTerrainGeometry(heightMap, maxHeight, material));
+}
