@@ -59,8 +59,15 @@ void generateImages(const Settings& settings, Output& output)
     save(settings, output, brick.normal, {"Objects/House1/brick_normal.png"});
     save(settings, output, textures::roofTiles(), {"Objects/House1/roof.png"});
     Image window = textures::houseWindow();
-    save(settings, output, window, {"Objects/House1/window.png", "Objects/Shop1/window.png", "Objects/Shop2/window.png"});
-    save(settings, output, textures::frontDoor(), {"Objects/House1/door.png"});
+    save(settings, output, window, {"Objects/House1/window.png", "Objects/House2/window.png", "Objects/Shop1/window.png",
+                                    "Objects/Shop2/window.png"});
+    save(settings, output, textures::frontDoor(), {"Objects/House1/door.png", "Objects/House2/door.png"});
+    // The town house: rendered walls under grey-blue slates.
+    textures::Relief render = textures::plaster(glm::vec3(0.80f, 0.82f, 0.74f), 181);
+    save(settings, output, render.colour, {"Objects/House2/plaster.png"});
+    save(settings, output, render.normal, {"Objects/House2/plaster_normal.png"});
+    save(settings, output, textures::roofTiles(glm::vec3(0.36f, 0.39f, 0.44f), glm::vec3(0.24f, 0.26f, 0.30f), 191),
+         {"Objects/House2/roof.png"});
     textures::Relief cream = textures::plaster(glm::vec3(0.90f, 0.85f, 0.72f), 121);
     textures::Relief rose = textures::plaster(glm::vec3(0.86f, 0.70f, 0.64f), 131);
     save(settings, output, cream.colour, {"Objects/Shop1/plaster.png"});
