@@ -231,14 +231,14 @@ def lamps(placer, road, segment, side, start, end, spacing=25.0, skip=()):
 
 def build_objects(ring, branch):
     p = Placer()
-    town = ["House1", "House1", "Shop2", "House1", "House1", "Shop1"]
+    town = ["House1", "House2", "Shop2", "House1", "House1", "House2", "Shop1", "House2"]
     # The main street (ring segment 4, heading -x from x = 170; its positive
     # side is the south). The bus stop stands on the south pavement at
     # 34 m along it, in front of the first view from the east.
     x, y, z, v = ring.at(34.0, 4, 5.0)
     p.put("BusStop", x, y + KERB, z, 0.0)
-    row(p, ring, 4, +1, 4.0, 128.0, ["House1", "Shop1", "House1", "House1", "Shop2", "House1"])
-    row(p, ring, 4, -1, 10.0, 122.0, ["Shop2", "House1", "House1", "Shop1", "House1", "House1"])
+    row(p, ring, 4, +1, 4.0, 128.0, ["House2", "Shop1", "House1", "House2", "House1", "Shop2", "House1", "House2"])
+    row(p, ring, 4, -1, 10.0, 122.0, ["Shop2", "House1", "House2", "House1", "Shop1", "House2", "House1"])
     lamps(p, ring, 4, +1, 8.0, 128.0, skip=((28.0, 40.0),))
     lamps(p, ring, 4, -1, 20.5, 128.0)
     # The north side: west part (segment 8, heading +x from x = 40), east
@@ -312,7 +312,7 @@ def build_branch(p, branch):
             p.put("Tree1", x, y - LIFT, z, float((d * 29 + side * 50) % 360))
     lamps(p, branch, 1, -1, 0.0, 90.0, spacing=30.0)
     lamps(p, branch, 4, +1, 2.0, 38.0, spacing=18.0)
-    row(p, branch, 4, -1, 4.0, 36.0, ["House1", "House1", "House1"], ground=TERRACE)
+    row(p, branch, 4, -1, 4.0, 36.0, ["House1", "House2"], ground=TERRACE)
     seg = branch.segments[4]
     end_x = seg["e"][0]
     top = TERRACE + LIFT
