@@ -313,6 +313,16 @@ def build_branch(p, branch):
     lamps(p, branch, 1, -1, 0.0, 90.0, spacing=30.0)
     lamps(p, branch, 4, +1, 2.0, 38.0, spacing=18.0)
     row(p, branch, 4, -1, 4.0, 36.0, ["House1", "House2"], ground=TERRACE)
+    for d, offset in ((6.0, 9.5), (19.0, 10.5), (32.0, 9.0), (29.0, -10.0), (35.0, -12.0)):
+        x, y, z, v = branch.at(d, 4, offset)
+        p.put("Tree1", x, TERRACE, z, (d * 41.0) % 360.0)
+    # A grove inside the bend and a few trees beyond it.
+    for x, z in ((84.0, 99.0), (92.0, 104.0), (79.0, 112.0), (88.0, 117.0), (97.0, 97.0), (116.0, 101.0),
+                 (117.0, 124.0), (115.0, 138.0)):
+        p.put("Tree1", x, TERRACE, z, (x * 13.0 + z * 7.0) % 360.0)
+    # A bench on the south pavement looking out over the town.
+    x, y, z, v = branch.at(12.0, 4, 5.4)
+    p.facing("Bench", x, y + KERB, z, (-v[1], v[0]))
     seg = branch.segments[4]
     end_x = seg["e"][0]
     top = TERRACE + LIFT
