@@ -37,18 +37,29 @@ void appendCollisionTriangles(const std::vector<Vertex>& vertices, const std::ve
         out.push_back(vertices[indices[i]].position);
 }
 
-Model* createGeneratedModel(const GeneratedGeometry& geometry)
+namespace
 {
-    Vertex* vertices = new Vertex[geometry.vertices.size()];
-    std::copy(geometry.vertices.begin(), geometry.vertices.end(), vertices);
-    unsigned int* indices = new unsigned int[geometry.indices.size()];
-    std::copy(geometry.indices.begin(), geometry.indices.end(), indices);
-    Mesh* meshes = new Mesh[geometry.meshes.size()];
-    std::copy(geometry.meshes.begin(), geometry.meshes.end(), meshes);
-    glm::vec3* collision = new glm::vec3[geometry.collision.size()];
-    std::copy(geometry.collision.begin(), geometry.collision.end(), collision);
-    return new Model(vertices, static_cast<unsigned int>(geometry.vertices.size()), indices,
-                     static_cast<unsigned int>(geometry.indices.size()), meshes,
-                     static_cast<unsigned int>(geometry.meshes.size()), collision,
-                     static_cast<unsigned int>(geometry.collision.size()), GL_TRIANGLES);
+
+// A new[] copy of the vector, whose memory is then given back.
+template <typename T>
+T* moveToArray(std::vector<T>& values, unsigned int& count)
+{
+    count = static_cast<unsigned int>(values.size());
+    T* array = new T[values.size()];
+    std::copy(values.begin(), values.end(), array);
+    std::vector<T>().swap(values);
+    return array;
+}
+
+}  // namespace
+
+Model* createGeneratedModel(GeneratedGeometry&& geometry)
+{
+    unsigned int vertexCount = 0, indexCount = 0, meshCount = 0, collisionCount = 0;
+    Vertex* vertices = moveToArray(geometry.vertices, vertexCount);
+    unsigned int* indices = moveToArray(geometry.indices, indexCount);
+    Mesh* meshes = moveToArray(geometry.meshes, meshCount);
+    glm::vec3* collision = moveToArray(geometry.collision, collisionCount);
+    return new Model(vertices, vertexCount, indices, indexCount, meshes, meshCount, collision, collisionCount,
+                     GL_TRIANGLES);
 }

@@ -38,8 +38,10 @@ void appendVertices(const std::vector<MeshMender::Vertex>& mended, std::vector<V
 void appendCollisionTriangles(const std::vector<Vertex>& vertices, const std::vector<unsigned int>& indices,
                               size_t firstIndex, std::vector<glm::vec3>& out);
 
-// A new GL_TRIANGLES model of the geometry; copies the arrays and uploads
-// them, so it needs an OpenGL context. The caller owns the model.
-Model* createGeneratedModel(const GeneratedGeometry& geometry);
+// A new GL_TRIANGLES model of the geometry, which it empties: each array is
+// released as soon as the model has its copy, so that a large terrain does
+// not hold two copies of everything at once. Uploads the arrays, so it needs
+// an OpenGL context. The caller owns the model.
+Model* createGeneratedModel(GeneratedGeometry&& geometry);
 
 #endif

@@ -26,6 +26,7 @@
 #include "resources/DataPath.h"
 #include "resources/ResourceManager.h"
 #include "scene/Helpers.h"
+#include "scene/Roads.h"
 #include "scene/Terrain.h"
 #include "scene/TreeComponent.h"
 #include "sound/SoundComponent.h"
@@ -238,9 +239,12 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
         return;
     }
     Model* model = createRoadModel(lanes->second, static_cast<int>(lanes->second.size()), segments);
-    if (model == nullptr)
+    if (model == nullptr || model->getIndicesSize() == 0)
     {
-        std::cout << "Road \"" << name << "\": no model was built, the road is left out" << std::endl;
+        // The road builder has said why (lanes it could not use, a road too
+        // large); an object without triangles would only be an empty body.
+        std::cout << "Road \"" << name << "\": no triangles were built, the road is left out" << std::endl;
+        delete model;
         return;
     }
     addGroundObject(name, model);

@@ -9,7 +9,6 @@
 
 #include <glm/glm.hpp>
 
-#include "scene/Roads.h"
 #include "scene/SceneObject.h"
 
 class Model;
@@ -18,6 +17,7 @@ class PhysicsManager;
 class RModel;
 class RTextureCubeMap;
 class Skybox;
+struct RoadLane;
 class SoundManager;
 
 // The map's start point for the bus. The rotation is in degrees as the scene
@@ -33,7 +33,8 @@ namespace tinyxml2
 class XMLElement;
 }
 
-// The lanes of every road profile read so far, by profile name.
+// The lanes of every road profile read so far, by profile name (scene/Roads.h
+// has the lane).
 using RoadProfileMap = std::map<std::string, std::vector<RoadLane>>;
 
 // Owns every scene object of the running world.

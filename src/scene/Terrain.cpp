@@ -126,6 +126,7 @@ GeneratedGeometry buildTerrainGeometry(const HeightMap& heightMap, float maxHeig
         std::cout << "Terrain: tangent space not computed" << std::endl;
 
     appendVertices(vertices, geometry.vertices);
+    std::vector<MeshMender::Vertex>().swap(vertices);
     geometry.indices = std::move(indices);
     Mesh mesh;
     mesh.material = material;

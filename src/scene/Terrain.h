@@ -13,10 +13,10 @@
 class Model;
 
 // Height maps larger than this a side are refused. The grid has one vertex
-// per pixel and keeps every array in memory for physics: a 2048 x 2048 map
-// already takes about 1.5 GB while it is built (mender, model arrays,
-// collision list and the physics engine's copy), 4096 x 4096 would need
-// four times that. Two kilometres a side is also far more than a city map.
+// per pixel and keeps every array in memory for physics: building a
+// 1024 x 1024 map with its ground body peaks at about 0.8 GB, so 2048 x 2048
+// takes some 3 GB and 4096 x 4096 would need about 13 GB. Two kilometres a
+// side is also far more than a city map needs.
 constexpr int kMaxHeightmapSize = 2048;
 
 // A height map's luminance, one byte per pixel, rows as the image stores

@@ -86,6 +86,11 @@ SoundComponent::SoundComponent(std::string filename, SoundType type, bool loopin
 
 SoundComponent::~SoundComponent()
 {
+    // The sound manager goes before the scene at shutdown: an object that
+    // still listed this component would read it after it is freed when the
+    // object itself goes. Removing a sound from its object deletes nothing.
+    if (_object != nullptr)
+        _object->removeComponent(this);
     if (!isLive())
         return;
     // The source first: a buffer still queued on a source cannot be deleted.

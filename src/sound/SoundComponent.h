@@ -29,7 +29,8 @@ class SoundComponent : virtual public Component
 {
 public:
     SoundComponent(std::string filename, SoundType type, bool looping);
-    // Deletes the source and the buffer.
+    // Deletes the source and the buffer, and takes itself off its scene
+    // object, which must therefore still exist.
     virtual ~SoundComponent();
 
     // Starts the sound unless it is playing already (a finished or stopped

@@ -172,7 +172,12 @@ TEST_F(SceneFilesTest, RoadsLeaveOutSegmentsWithoutGeometry)
                  segment("arc", "0", "0,0,0", "10,0,0", "4", "lin")) +
         road("curvy", "street", segment("curve", "1", "0,0,0", "10,0,0", "3", "sine")) +
         road("ghost", "nowhere", segment("line", "0", "0,0,0", "10,0,0", "2", "lin"));
-    writeMap(sceneXml("", terrainElement(), "", roads));
+    // Sound segments, but too many cross-sections for the road builder,
+    // which gives no triangles.
+    std::string huge;
+    for (int i = 0; i < 50; ++i)
+        huge += segment("line", "0", std::to_string(i) + ",0,0", std::to_string(i + 1) + ",0,0", "100000", "lin");
+    writeMap(sceneXml("", terrainElement(), "", roads + road("huge", "street", huge)));
 
     const std::string log = load();
     expectLinesInOrder(log, {"Road \"main\": segment 1 left out: an arc radius shorter than half the distance "
@@ -181,7 +186,8 @@ TEST_F(SceneFilesTest, RoadsLeaveOutSegmentsWithoutGeometry)
                              "Road \"bad\": segment 1 left out: begin and end at the same place in the ground plane",
                              "Road \"bad\": segment 2 left out: an arc of radius 0",
                              "Road \"bad\": no segment with geometry, the road is left out",
-                             "Road \"ghost\": profile \"nowhere\" gives no lanes, the road is left out"});
+                             "Road \"ghost\": profile \"nowhere\" gives no lanes, the road is left out",
+                             "Road \"huge\": no triangles were built, the road is left out"});
     EXPECT_EQ(log.find("Road \"curvy\""), std::string::npos) << log;
 
     std::vector<std::string> names;

@@ -238,12 +238,17 @@ TEST_F(SoundTest, WithoutACameraDistancesCountFromTheOriginAndTheListenerStays)
 TEST_F(SoundTest, RefusedAndMissingFilesGiveOneLineAndASilentComponent)
 {
     dir.write("broken.wav", testwav::wav(1, 16, 22050, 100).substr(0, 100));
+    dir.write("huge-alloc.wav", readFile(hostileDir() + "/snd/huge-alloc.wav"));
+    dir.write("overread.au", readFile(hostileDir() + "/snd/overread.au"));
     const struct
     {
         const char* file;
         const char* line;
     } cases[] = {
         {"broken.wav", "Sound refused: broken.wav is a WAV file cut short: its header declares 244 bytes, the file has 100"},
+        {"huge-alloc.wav", "Sound refused: huge-alloc.wav is a WAV file cut short: its header declares 844 bytes, "
+                           "the file has 204"},
+        {"overread.au", "Sound refused: overread.au is a Sun .au file; only WAV sounds are accepted"},
         {"missing.wav", "Sound refused: missing.wav does not exist or is not a file"},
         {"../tone.wav", "Sound refused, path outside the data folder: \"../tone.wav\""},
         {"/etc/passwd", "Sound refused, path outside the data folder: \"/etc/passwd\""},
@@ -262,6 +267,18 @@ TEST_F(SoundTest, RefusedAndMissingFilesGiveOneLineAndASilentComponent)
         sound->play();
         EXPECT_FALSE(sound->isPlaying()) << c.file;
     }
+}
+
+// At shutdown the sound manager goes before the scene objects that carried
+// its sounds; they must not be left listing freed components.
+TEST_F(SoundTest, DeletedSoundsLeaveTheirObjects)
+{
+    SoundComponent* sound = placeSound("tone.wav", ST_ENVIRONMENT, true, {0, 0, 0}, 10.0f);
+    SceneObject* object = sound->getSceneObject();
+    manager->drop();
+    manager = new SoundManager();  // for TearDown
+    EXPECT_EQ(object->getComponentsCount(), 0u);
+    EXPECT_EQ(object->getComponent(CT_SOUND), nullptr);
 }
 
 TEST_F(SoundTest, ManagersShareTheDeviceUntilTheLastGoes)
@@ -338,11 +355,13 @@ TEST(SoundWithoutDevice, OneLineAndASilentRun)
     EXPECT_EXIT(
         {
             setenv("ALSOFT_DRIVERS", "nonexistent", 1);
+            bool ok = true;
+            {  // everything gone before the exit, the folder included
             TempDir dir;
             ScopedWorkingDirectory cwd(dir.path());
             dir.write("tone.wav", testwav::wav(1, 16, 22050, 1000));
             SoundManager* manager = new SoundManager();
-            bool ok = !SoundManager::isAvailable();
+            ok = !SoundManager::isAvailable();
             SceneObject object("fountain", nullptr, nullptr);
             SceneObject cameraObject("camera", nullptr, nullptr);
             CameraStatic* camera = GraphicsManager::getInstance()->addCameraStatic(800, 600, 1.0f, 0.1f, 100.0f);
@@ -364,6 +383,7 @@ TEST(SoundWithoutDevice, OneLineAndASilentRun)
             SoundManager* second = new SoundManager();
             second->drop();
             manager->drop();
+            }
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0),

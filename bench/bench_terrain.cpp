@@ -1,0 +1,515 @@
+// A map's terrain build, height-map file to mended model to triangle-mesh
+// ground body, as the scene loader does it (loadTerrainModel, an RModel, the
+// physics manager's triangle-mesh body), against assimp importing the same
+// grid from an OBJ file in memory with smooth normals, tangent space and
+// vertex joining, plus bare Bullet building its BVH over assimp's triangles.
+// Both sides start from a file and end with a collision hierarchy; ours also
+// uploads the model, so it runs under a hidden OpenGL window.
+//
+// Times are the CPU time of the calling thread, so that other processes on
+// the machine do not blur the ratio; freed memory stays in the process and
+// each case runs once untimed first (page faults of fresh memory cost about
+// 3 ms per megabyte on a virtual machine and would be counted again every
+// run). Our build runs at 256, 512 and 1024 a side for its growth: reading,
+// the grid, the mender and the upload are linear in the number of pixels,
+// Bullet's hierarchy build is not (it passes over all triangles once per
+// tree level, n log n), so it is timed alone too. After the runs: the ratio
+// line, the growth lines and each size's build split into its phases.
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <btBulletCollisionCommon.h>
+
+#include "Graphics/Model.h"
+#include "Graphics/OGLDriver.h"
+#include "Graphics/RModel.h"
+#include "physics/PhysicalBodyBvtTriangleMesh.h"
+#include "physics/PhysicsManager.h"
+#include "scene/Terrain.h"
+
+#ifdef LINDORA_HAVE_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#endif
+
+namespace
+{
+
+constexpr float kMaxHeight = 20.0f;
+const char* const kMaterialFile = "heightmap_mat.xml";
+const char* const kMaterial = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Materials>
+    <Material type="solid" name="grass" ambient="0,0,0,1" diffuse="1,1,1,1" specular="0,0,0,1" diffuse_texture="" normalmap_texture="" shininess="1" transparency="0" offset="0,0" scale="64,64"/>
+</Materials>
+)";
+
+class QuietOutput
+{
+public:
+    QuietOutput() : _previous(std::cout.rdbuf(&_sink)) {}
+    ~QuietOutput() { std::cout.rdbuf(_previous); }
+
+private:
+    struct Sink : std::streambuf
+    {
+        int overflow(int c) override { return c; }
+    } _sink;
+    std::streambuf* _previous;
+};
+
+double threadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Rolling hills with a little roughness, as an artist's height map looks;
+// top image row first.
+std::vector<unsigned char> hills(int size)
+{
+    std::vector<unsigned char> pixels(size_t(size) * size_t(size));
+    uint32_t noise = 12345u;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            const float h = 0.5f + 0.25f * std::sin(float(x) / 40.0f) * std::cos(float(y) / 33.0f) +
+                            0.2f * std::sin(float(x + 2 * y) / 71.0f) + float(noise >> 28) / 600.0f;
+            pixels[size_t(x) + size_t(size) * size_t(y)] = static_cast<unsigned char>(std::lround(h * 230.0f));
+        }
+    return pixels;
+}
+
+void put(std::string& s, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        s += char((v >> (8 * i)) & 0xFF);
+}
+
+// An 8-bit grey-palette BMP, bottom row first as BMP stores it.
+std::string greyBmp(const std::vector<unsigned char>& pixels, int size)
+{
+    const uint32_t rowBytes = (uint32_t(size) + 3u) & ~3u;
+    std::string s = "BM";
+    put(s, 54 + 1024 + rowBytes * uint32_t(size), 4);
+    put(s, 0, 4);
+    put(s, 54 + 1024, 4);
+    for (uint32_t v : {40u, uint32_t(size), uint32_t(size)})
+        put(s, v, 4);
+    put(s, 1, 2);
+    put(s, 8, 2);
+    for (uint32_t v : {0u, rowBytes * uint32_t(size), 2835u, 2835u, 256u, 0u})
+        put(s, v, 4);
+    for (uint32_t i = 0; i < 256; ++i)
+        put(s, i | (i << 8) | (i << 16), 4);
+    for (int y = size - 1; y >= 0; --y)
+    {
+        std::string row(pixels.begin() + size_t(y) * size_t(size), pixels.begin() + size_t(y + 1) * size_t(size));
+        row.resize(rowBytes, '\0');
+        s += row;
+    }
+    return s;
+}
+
+// The same grid as the terrain builder makes, as OBJ text: positions,
+// texture coordinates and the triangles (a, b, d), (d, b, e) of every cell.
+std::string gridObj(const std::vector<unsigned char>& pixels, int size)
+{
+    std::string obj;
+    obj.reserve(size_t(size) * size_t(size) * 90);
+    char line[192];
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c)
+        {
+            const unsigned char pixel = pixels[size_t(c) + size_t(size) * size_t(size - 1 - r)];
+            std::snprintf(line, sizeof line, "v %g %g %g\nvt %g %g\n", -size / 2.0 + c, pixel / 255.0 * kMaxHeight,
+                          size / 2.0 - r, 64.0 * c / size, 64.0 * r / size);
+            obj += line;
+        }
+    for (int r = 0; r + 1 < size; ++r)
+        for (int c = 0; c + 1 < size; ++c)
+        {
+            const int a = c + size * r + 1, b = a + 1, d = a + size, e = d + 1;
+            std::snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\nf %d/%d %d/%d %d/%d\n", a, a, b, b, d, d, d, d,
+                          b, b, e, e);
+            obj += line;
+        }
+    return obj;
+}
+
+std::string heightMapName(int size) { return "heightmap" + std::to_string(size) + ".bmp"; }
+
+const std::vector<unsigned char>& heightPixels(int size)
+{
+    static std::map<int, std::vector<unsigned char>> cache;
+    auto it = cache.find(size);
+    if (it == cache.end())
+        it = cache.emplace(size, hills(size)).first;
+    return it->second;
+}
+
+PhysicsManager* physics = nullptr;
+
+// One build as the scene loader does it; returns its CPU time, or a negative
+// number when the terrain was refused.
+double buildLindora(int size, size_t& verticesOut)
+{
+    const std::string path = heightMapName(size);
+    QuietOutput quiet;
+    const double start = threadSeconds();
+    Model* model = loadTerrainModel(path.c_str(), kMaterialFile, "grass", "", kMaxHeight);
+    if (model == nullptr)
+        return -1.0;
+    RModel* ground = new RModel("", model);
+    delete model;
+    PhysicalBodyBvtTriangleMesh* body = physics->createPhysicalBodyBvtTriangleMesh(ground, 1, 30);
+    const double seconds = threadSeconds() - start;
+    verticesOut = ground->getQuantumOfVertices();
+    physics->removePhysicalBody(body);
+    delete ground;
+    return seconds;
+}
+
+struct Result
+{
+    double seconds = 0.0;      // mean per timed run
+    double best = 1e30;        // fastest timed run: the least disturbed by other processes
+    double coldSeconds = 0.0;  // the untimed first run
+    size_t verticesOut = 0;
+};
+std::map<int, Result> lindoraResults, bvhResults;
+
+void BM_LindoraTerrain(benchmark::State& state)
+{
+    const int size = int(state.range(0));
+    Result result;
+    result.coldSeconds = buildLindora(size, result.verticesOut);
+    if (result.coldSeconds < 0.0)
+    {
+        state.SkipWithError("the height map was refused");
+        return;
+    }
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        const double seconds = buildLindora(size, result.verticesOut);
+        state.SetIterationTime(seconds);
+        total += seconds;
+        result.best = std::min(result.best, seconds);
+    }
+    result.seconds = total / double(state.iterations());
+    lindoraResults[size] = result;
+    state.counters["vertices_out"] = double(result.verticesOut);
+}
+
+// Bullet's part alone: the quantized BVH over the grid's triangles, read in
+// place. Its build splits every level of the hierarchy over all triangles,
+// so it grows as n log n; this shows how much of our growth is Bullet's.
+double buildBulletBvh(const std::vector<MeshMender::Vertex>& vertices, std::vector<unsigned int>& indices)
+{
+    const double start = threadSeconds();
+    btTriangleIndexVertexArray* triangles = new btTriangleIndexVertexArray(
+        int(indices.size() / 3), reinterpret_cast<int*>(indices.data()), 3 * int(sizeof(int)), int(vertices.size()),
+        const_cast<btScalar*>(&vertices[0].pos.x), int(sizeof(MeshMender::Vertex)));
+    btBvhTriangleMeshShape* shape = new btBvhTriangleMeshShape(triangles, true, true);
+    const double seconds = threadSeconds() - start;
+    benchmark::DoNotOptimize(shape);
+    delete shape;
+    delete triangles;
+    return seconds;
+}
+
+void BM_BulletBvh(benchmark::State& state)
+{
+    const int size = int(state.range(0));
+    std::vector<MeshMender::Vertex> vertices;
+    std::vector<unsigned int> indices;
+    buildTerrainGrid(heightPixels(size).data(), size, size, kMaxHeight, glm::vec2(0.0f), glm::vec2(64.0f), vertices,
+                     indices);
+    Result result;
+    result.coldSeconds = buildBulletBvh(vertices, indices);
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        const double seconds = buildBulletBvh(vertices, indices);
+        state.SetIterationTime(seconds);
+        total += seconds;
+        result.best = std::min(result.best, seconds);
+    }
+    result.seconds = total / double(state.iterations());
+    bvhResults[size] = result;
+}
+
+#ifdef LINDORA_HAVE_ASSIMP
+struct AssimpResult
+{
+    double importSeconds = 0.0;
+    double bulletSeconds = 0.0;
+    double coldSeconds = 0.0;
+    size_t verticesOut = 0;
+};
+std::map<int, AssimpResult> assimpResults;
+
+// One import and BVH build; false with `error` set when assimp failed.
+bool buildAssimp(const std::string& obj, double& importSeconds, double& bulletSeconds, size_t& verticesOut,
+                 std::string& error)
+{
+    Assimp::Importer importer;
+    // The terrain's creases: normals split only above 90 degrees (cosine 0),
+    // tangents above 45.6 degrees (cosine 0.7).
+    importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, 90.0f);
+    importer.SetPropertyFloat(AI_CONFIG_PP_CT_MAX_SMOOTHING_ANGLE, 45.6f);
+    double start = threadSeconds();
+    const aiScene* scene = importer.ReadFileFromMemory(
+        obj.data(), obj.size(), aiProcess_GenSmoothNormals | aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices,
+        "obj");
+    importSeconds = threadSeconds() - start;
+    if (scene == nullptr || scene->mNumMeshes != 1)
+    {
+        error = scene == nullptr ? importer.GetErrorString() : "assimp made more than one mesh";
+        return false;
+    }
+    const aiMesh* mesh = scene->mMeshes[0];
+    verticesOut = mesh->mNumVertices;
+
+    // Bare Bullet: the BVH over assimp's own arrays, with no copy of the
+    // vertices; only the face list becomes a flat index array.
+    start = threadSeconds();
+    std::vector<int> indices(size_t(mesh->mNumFaces) * 3);
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+        for (unsigned k = 0; k < 3; ++k)
+            indices[size_t(f) * 3 + k] = int(mesh->mFaces[f].mIndices[k]);
+    btTriangleIndexVertexArray* triangles = new btTriangleIndexVertexArray(
+        int(mesh->mNumFaces), indices.data(), 3 * int(sizeof(int)), int(mesh->mNumVertices),
+        reinterpret_cast<btScalar*>(mesh->mVertices), int(sizeof(aiVector3D)));
+    btBvhTriangleMeshShape* shape = new btBvhTriangleMeshShape(triangles, true, true);
+    bulletSeconds = threadSeconds() - start;
+    benchmark::DoNotOptimize(shape);
+    delete shape;
+    delete triangles;
+    return true;
+}
+
+void BM_AssimpAndBullet(benchmark::State& state)
+{
+    const int size = int(state.range(0));
+    const std::string obj = gridObj(heightPixels(size), size);
+    AssimpResult result;
+    double import = 0.0, bullet = 0.0;
+    std::string error;
+    if (!buildAssimp(obj, import, bullet, result.verticesOut, error))
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    result.coldSeconds = import + bullet;
+    for (auto _ : state)
+    {
+        buildAssimp(obj, import, bullet, result.verticesOut, error);
+        state.SetIterationTime(import + bullet);
+        result.importSeconds += import;
+        result.bulletSeconds += bullet;
+    }
+    result.importSeconds /= double(state.iterations());
+    result.bulletSeconds /= double(state.iterations());
+    assimpResults[size] = result;
+    state.counters["vertices_out"] = double(result.verticesOut);
+}
+#endif
+
+// Our side split into its phases, each the fastest of three builds, for the
+// profile; returns the time before the body (read, grid, mender, upload).
+double printPhases(int size)
+{
+    const std::string path = heightMapName(size);
+    double phases[4] = {1e30, 1e30, 1e30, 1e30};
+    size_t vertices = 0;
+    for (int run = 0; run < 3; ++run)
+    {
+        double t[5];
+        QuietOutput quiet;
+        t[0] = threadSeconds();
+        HeightMap map;
+        readHeightMap(path.c_str(), map);
+        t[1] = threadSeconds();
+        Material material;
+        material.scale = glm::vec2(64.0f);
+        GeneratedGeometry geometry = buildTerrainGeometry(map, kMaxHeight, material);
+        vertices = geometry.vertices.size();
+        t[2] = threadSeconds();
+        Model* model = createGeneratedModel(std::move(geometry));
+        RModel* ground = new RModel("", model);
+        delete model;
+        t[3] = threadSeconds();
+        PhysicalBodyBvtTriangleMesh* body = physics->createPhysicalBodyBvtTriangleMesh(ground, 1, 30);
+        t[4] = threadSeconds();
+        physics->removePhysicalBody(body);
+        delete ground;
+        for (int p = 0; p < 4; ++p)
+            phases[p] = std::min(phases[p], t[p + 1] - t[p]);
+    }
+    std::printf("terrain %dx%d phases: read %.1f ms, grid and mender %.1f ms, model upload %.1f ms, "
+                "triangle-mesh body %.1f ms; %zu vertices after mending\n",
+                size, size, phases[0] * 1e3, phases[1] * 1e3, phases[2] * 1e3, phases[3] * 1e3, vertices);
+    return phases[0] + phases[1] + phases[2];
+}
+
+GLFWwindow* openHiddenContext()
+{
+    if (!glfwInit())
+        return nullptr;
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(64, 64, "bench_terrain", nullptr, nullptr);
+    if (window == nullptr)
+        return nullptr;
+    glfwMakeContextCurrent(window);
+    if (!OGLDriver::getInstance()->initialize())
+        return nullptr;
+    return window;
+}
+
+// The height maps live in a fresh folder that becomes the data folder.
+bool enterDataFolder()
+{
+    char folder[] = "/tmp/bench_terrain.XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0)
+        return false;
+    std::ofstream(kMaterialFile) << kMaterial;
+    for (int size : {256, 512, 1024})
+        std::ofstream(heightMapName(size), std::ios::binary) << greyBmp(heightPixels(size), size);
+    return true;
+}
+
+void leaveDataFolder()
+{
+    for (int size : {256, 512, 1024})
+        std::remove(heightMapName(size).c_str());
+    std::remove(kMaterialFile);
+    char folder[4096];
+    if (getcwd(folder, sizeof folder) != nullptr && chdir("/") == 0)
+        rmdir(folder);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LindoraTerrain)->Arg(256)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LindoraTerrain)->Arg(512)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LindoraTerrain)->Arg(1024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletBvh)->Arg(256)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletBvh)->Arg(512)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletBvh)->Arg(1024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+#ifdef LINDORA_HAVE_ASSIMP
+BENCHMARK(BM_AssimpAndBullet)->Arg(512)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
+
+int main(int argc, char** argv)
+{
+    GLFWwindow* window = openHiddenContext();
+    if (window == nullptr)
+    {
+        std::fprintf(stderr, "bench_terrain: the terrain model needs an OpenGL 3.3 context; run it under xvfb-run\n");
+        glfwTerminate();
+        return 1;
+    }
+    if (!enterDataFolder())
+    {
+        std::fprintf(stderr, "bench_terrain: cannot make a temporary data folder\n");
+        return 1;
+    }
+    physics = new PhysicsManager;
+
+    // "--profile=N": one N x N build and nothing else, for perf or callgrind.
+    if (argc == 2 && std::strncmp(argv[1], "--profile=", 10) == 0)
+    {
+        const int size = std::atoi(argv[1] + 10);
+        size_t vertices = 0;
+        const double seconds = (size == 256 || size == 512 || size == 1024) ? buildLindora(size, vertices) : -1.0;
+        std::printf("terrain %dx%d: %.1f ms, %zu vertices\n", size, size, seconds * 1e3, vertices);
+        physics->drop();
+        leaveDataFolder();
+        return seconds < 0.0 ? 1 : 0;
+    }
+
+    // Keep freed memory in the process (see the top of this file). The
+    // 1024 grid's arrays are larger than the biggest block glibc will serve
+    // from the heap instead of a fresh mapping (32 MB), so fresh mappings are
+    // turned off altogether: otherwise only that size would pay for its page
+    // faults in every run and its growth would look worse than it is.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const auto ours = lindoraResults.find(512);
+#ifdef LINDORA_HAVE_ASSIMP
+    const auto theirs = assimpResults.find(512);
+    if (ours != lindoraResults.end() && theirs != assimpResults.end())
+    {
+        const AssimpResult& a = theirs->second;
+        const double reference = a.importSeconds + a.bulletSeconds;
+        std::printf("terrain 512x512: lindora/(assimp + bare Bullet) ratio %.3f (lindora %.1f ms; assimp import "
+                    "%.1f ms + Bullet BVH %.1f ms = %.1f ms; first cold runs %.1f ms and %.1f ms, ratio %.3f); "
+                    "vertices out %zu and %zu\n",
+                    ours->second.seconds / reference, ours->second.seconds * 1e3, a.importSeconds * 1e3,
+                    a.bulletSeconds * 1e3, reference * 1e3, ours->second.coldSeconds * 1e3, a.coldSeconds * 1e3,
+                    ours->second.coldSeconds / a.coldSeconds, ours->second.verticesOut, a.verticesOut);
+    }
+#else
+    std::printf("terrain 512x512: no assimp in this build, no ratio\n");
+#endif
+    // Time per pixel at 1024 against 256 (16 times the pixels), from the
+    // fastest runs.
+    auto growth = [](const std::map<int, Result>& results, const char* what) {
+        const auto small = results.find(256);
+        const auto large = results.find(1024);
+        if (small == results.end() || large == results.end())
+            return;
+        const double perPixel = large->second.best / (16.0 * small->second.best);
+        std::printf("%s growth 256x256 -> 1024x1024: time per pixel ratio %.3f (%.1f ms -> %.1f ms), %s\n", what,
+                    perPixel, small->second.best * 1e3, large->second.best * 1e3,
+                    std::fabs(perPixel - 1.0) <= 0.1 ? "linear within 10 %" : "NOT linear within 10 %");
+    };
+    growth(lindoraResults, "terrain build");
+    growth(bvhResults, "Bullet BVH alone");
+    std::map<int, Result> beforeBody;
+    for (int size : {256, 512, 1024})
+        beforeBody[size].best = printPhases(size);
+    growth(beforeBody, "terrain build before the body");
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory %.0f MB\n", double(usage.ru_maxrss) / 1024.0);
+
+    physics->drop();
+    leaveDataFolder();
+    OGLDriver::getInstance()->release();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}
