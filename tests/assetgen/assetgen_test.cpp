@@ -290,7 +290,8 @@ TEST_F(GeneratedDataSet, MaterialTypesSuitTheirUse)
         EXPECT_EQ(materials[c.material]["type"], c.type) << c.file;
     }
     // The hand-written files of the map and the road profile.
-    for (const char* file : {"Maps/Lindora/heightmap_mat.xml", "RoadProfiles/Street/profile_mat.xml"})
+    for (const char* file : {"Maps/Lindora/heightmap_mat.xml", "RoadProfiles/Street/profile_mat.xml",
+                              "RoadProfiles/Junction/profile_mat.xml"})
     {
         std::string folder = std::filesystem::path(file).parent_path().string() + "/";
         auto materials = materialsOf(readFile(std::string(LINDORA_SOURCE_DIR) + "/data/" + file));
@@ -338,7 +339,7 @@ TEST_F(GeneratedDataSet, PicturesHaveTheirSizes)
         int width, height;
     };
     const Case cases[] = {{"opengl_logo.png", 512, 256},
-                          {"Maps/Lindora/heightmap.png", 256, 256},
+                          {"Maps/Lindora/heightmap.png", 512, 512},
                           {"Maps/Lindora/grass.png", 512, 512},
                           {"RoadProfiles/Street/asphalt.png", 256, 512},
                           {"Buses/CityLiner/textures/livery.png", 1024, 1024},
@@ -379,15 +380,35 @@ TEST_F(GeneratedDataSet, CutOutPicturesHaveBothClearAndSolidPixels)
 TEST_F(GeneratedDataSet, HeightMapIsFlatInTownAndRisesToTheEdges)
 {
     Picture p = load(path("Maps/Lindora/heightmap.png"));
-    ASSERT_EQ(p.width, 256);
-    // Image column c is x = c - 128, row r is z = r - 127 on the terrain.
-    for (int r = 128 - 60; r <= 128 + 60; r += 4)
-        for (int c = 128 - 60; c <= 128 + 60; c += 4)
-            ASSERT_EQ(p.at(c, r).r, 0.0f) << c << "," << r;
+    ASSERT_EQ(p.width, 512);
+    ASSERT_EQ(p.height, 512);
+    // Image column c is x = c - 256, row r is z = r - 255 on the terrain;
+    // grey 255 is 20 m. The roads of the map's scene file lie on these
+    // heights, 8 cm above them.
+    auto grey = [&](float x, float z) {
+        return static_cast<int>(std::lround(p.at(static_cast<int>(x) + 256, static_cast<int>(z) + 255).r * 255.0f));
+    };
+    // The town, and the band of the road leaving it, are at exactly 0.
+    for (int z = -166; z <= -2; z += 4)
+        for (int x = 0; x <= 204; x += 4)
+            ASSERT_EQ(grey(x, z), 0) << x << "," << z;
+    for (int x = 97; x <= 113; ++x)
+        ASSERT_EQ(grey(x, 4), 0) << x;
+    // The terrace is at exactly grey 77, about 6 m.
+    for (int z = 94; z <= 150; z += 4)
+        for (int x = 33; x <= 114; x += 3)
+            ASSERT_EQ(grey(x, z), 77) << x << "," << z;
+    // The ramp climbs along half a cosine wave, flat across the road.
+    for (int z = 5; z <= 95; z += 5)
+    {
+        float expected = 77.0f * 0.5f * (1.0f - std::cos(static_cast<float>(z - 5) / 90.0f * 3.14159265f));
+        for (int x = 98; x <= 112; x += 2)
+            EXPECT_NEAR(grey(x, z), expected, 0.51f) << x << "," << z;
+    }
     float edge = 0.0f;
-    for (int i = 0; i < 256; ++i)
-        edge += p.at(i, 0).r + p.at(0, i).r + p.at(i, 255).r;
-    EXPECT_GT(edge / (3.0f * 256.0f) * 20.0f, 5.0f);  // metres, on average
+    for (int i = 0; i < 512; ++i)
+        edge += p.at(i, 0).r + p.at(0, i).r + p.at(i, 511).r;
+    EXPECT_GT(edge / (3.0f * 512.0f) * 20.0f, 5.0f);  // metres, on average
 }
 
 // OpenGL's face selection for a cube-map lookup: which face and texel a

@@ -43,14 +43,15 @@ void generateImages(const Settings& settings, Output& output)
     for (size_t i = 0; i < 6; ++i)
         save(settings, output, sky[i], {skyNames[i]}, 3, true);
     save(settings, output, textures::logo(fonts), {"opengl_logo.png"}, 4);
-    save(settings, output, textures::heightMap(256), {"Maps/Lindora/heightmap.png"}, 1);
+    save(settings, output, textures::heightMap(512), {"Maps/Lindora/heightmap.png"}, 1);
     save(settings, output, textures::grass(), {"Maps/Lindora/grass.png"});
 
-    // The street's road profile.
-    save(settings, output, textures::asphalt(), {"RoadProfiles/Street/asphalt.png"});
-    save(settings, output, textures::centreLine(), {"RoadProfiles/Street/centreline.png"});
-    save(settings, output, textures::kerb(), {"RoadProfiles/Street/kerb.png"});
-    save(settings, output, textures::paving(), {"RoadProfiles/Street/paving.png"});
+    // The road profiles: the street, and the mouth of a side street, which
+    // reads the same pictures from its own folder.
+    save(settings, output, textures::asphalt(), {"RoadProfiles/Street/asphalt.png", "RoadProfiles/Junction/asphalt.png"});
+    save(settings, output, textures::centreLine(), {"RoadProfiles/Street/centreline.png", "RoadProfiles/Junction/centreline.png"});
+    save(settings, output, textures::kerb(), {"RoadProfiles/Street/kerb.png", "RoadProfiles/Junction/kerb.png"});
+    save(settings, output, textures::paving(), {"RoadProfiles/Street/paving.png", "RoadProfiles/Junction/paving.png"});
 
     // Buildings.
     textures::Relief brick = textures::brick();
@@ -58,8 +59,15 @@ void generateImages(const Settings& settings, Output& output)
     save(settings, output, brick.normal, {"Objects/House1/brick_normal.png"});
     save(settings, output, textures::roofTiles(), {"Objects/House1/roof.png"});
     Image window = textures::houseWindow();
-    save(settings, output, window, {"Objects/House1/window.png", "Objects/Shop1/window.png", "Objects/Shop2/window.png"});
-    save(settings, output, textures::frontDoor(), {"Objects/House1/door.png"});
+    save(settings, output, window, {"Objects/House1/window.png", "Objects/House2/window.png", "Objects/Shop1/window.png",
+                                    "Objects/Shop2/window.png"});
+    save(settings, output, textures::frontDoor(), {"Objects/House1/door.png", "Objects/House2/door.png"});
+    // The town house: rendered walls under grey-blue slates.
+    textures::Relief render = textures::plaster(glm::vec3(0.80f, 0.82f, 0.74f), 181);
+    save(settings, output, render.colour, {"Objects/House2/plaster.png"});
+    save(settings, output, render.normal, {"Objects/House2/plaster_normal.png"});
+    save(settings, output, textures::roofTiles(glm::vec3(0.36f, 0.39f, 0.44f), glm::vec3(0.24f, 0.26f, 0.30f), 191),
+         {"Objects/House2/roof.png"});
     textures::Relief cream = textures::plaster(glm::vec3(0.90f, 0.85f, 0.72f), 121);
     textures::Relief rose = textures::plaster(glm::vec3(0.86f, 0.70f, 0.64f), 131);
     save(settings, output, cream.colour, {"Objects/Shop1/plaster.png"});

@@ -25,7 +25,8 @@ std::vector<ModelFile> modelFiles()
         // The steering wheel is loaded with the texture folder "./", so it
         // is drawn in plain colours.
         {bus + "steering_wheel.3ds", "./", models::steeringWheel},
-        {"Objects/House1/house1.3ds", "Objects/House1/", models::house},
+        {"Objects/House1/house1.3ds", "Objects/House1/", [] { return models::house(false); }},
+        {"Objects/House2/house2.3ds", "Objects/House2/", [] { return models::house(true); }},
         {"Objects/Shop1/shop1.3ds", "Objects/Shop1/", [] { return models::shop(true); }},
         {"Objects/Shop2/shop2.3ds", "Objects/Shop2/", [] { return models::shop(false); }},
         {"Objects/BusStop/busstop.3ds", "Objects/BusStop/", models::busStop},

@@ -18,7 +18,7 @@ ModelBuilder doorArm2();       // the guide arm
 ModelBuilder steeringWheel();
 
 // Buildings and street.
-ModelBuilder house();
+ModelBuilder house(bool townhouse);  // brick, or the rendered town house
 ModelBuilder shop(bool bakery);
 ModelBuilder busStop();
 ModelBuilder streetLamp();

@@ -62,37 +62,54 @@ void addWalls(MeshBuilder& mesh, const std::string& material, const UvMapping& u
 
 }  // namespace
 
-ModelBuilder house()
+ModelBuilder house(bool townhouse)
 {
-    // A two-storey brick house, 9 m x 8 m, with a tiled gable roof (ridge
-    // along x at 9.3 m), a chimney and a panelled front door.
+    // A brick house of two storeys, 9 m x 8 m, with a tiled gable roof
+    // (ridge along x at 9.3 m), a chimney and a panelled front door; or the
+    // town house: the same plan in three rendered storeys under a slate roof
+    // (ridge at 12.3 m).
     ModelBuilder model;
-    model.addMaterial(normalMapped("Brick", "brick.png", "brick_normal.png"));
+    const std::string wall = townhouse ? "Plaster" : "Brick";
+    if (townhouse)
+        model.addMaterial(normalMapped("Plaster", "plaster.png", "plaster_normal.png"));
+    else
+        model.addMaterial(normalMapped("Brick", "brick.png", "brick_normal.png"));
     model.addMaterial(textured("Roof", "roof.png"));
     model.addMaterial(textured("Window", "window.png", 0.5f, 0.5f));
     model.addMaterial(textured("Door", "door.png", 0.2f, 0.2f));
     model.addMaterial(coloured("Trim", glm::vec3(0.90f, 0.89f, 0.85f)));
     model.addMaterial(collisionMaterial());
     MeshBuilder& mesh = model.mesh("house");
-    const float hx = 4.5f, hz = 4.0f, eaves = 6.2f, ridge = 9.3f;
-    UvMapping brickUv = boxMapping({2.0f, 2.0f});
+    const float storey = 3.0f, raise = townhouse ? storey : 0.0f;
+    const float hx = 4.5f, hz = 4.0f, eaves = 6.2f + raise, ridge = 9.3f + raise;
+    UvMapping wallUv = boxMapping({2.0f, 2.0f});
 
     Walls walls;
     Opening door{3.9f, 0.0f, 5.0f, 2.3f};
     door.fill = "Door";
     door.depth = 0.18f;
-    walls.front = {window(1.6f, 0.9f), door, window(7.4f, 0.9f), window(1.6f, 3.9f), window(4.5f, 3.9f), window(7.4f, 3.9f)};
-    walls.back = {window(1.6f, 0.9f), window(4.5f, 0.9f), window(7.4f, 0.9f), window(1.6f, 3.9f), window(4.5f, 3.9f),
-                  window(7.4f, 3.9f)};
-    walls.left = {window(4.0f, 0.9f), window(4.0f, 3.9f)};
-    walls.right = {window(2.5f, 0.9f), window(5.5f, 3.9f)};
-    addWalls(mesh, "Brick", brickUv, hx, hz, eaves, walls, "Trim");
+    walls.front = {window(1.6f, 0.9f), door, window(7.4f, 0.9f)};
+    walls.back = {window(1.6f, 0.9f), window(4.5f, 0.9f), window(7.4f, 0.9f)};
+    walls.left = {window(4.0f, 0.9f)};
+    walls.right = {window(2.5f, 0.9f)};
+    // The upper floors.
+    for (float bottom = 3.9f; bottom < eaves - 2.0f; bottom += storey)
+    {
+        for (float across : {1.6f, 4.5f, 7.4f})
+        {
+            walls.front.push_back(window(across, bottom));
+            walls.back.push_back(window(across, bottom));
+        }
+        walls.left.push_back(window(4.0f, bottom));
+        walls.right.push_back(window(5.5f, bottom));
+    }
+    addWalls(mesh, wall, wallUv, hx, hz, eaves, walls, "Trim");
 
     // Gables up to the ridge.
     for (float side : {-1.0f, 1.0f})
     {
         glm::vec3 n(side, 0, 0);
-        addTriangleFacing(mesh, "Brick", {side * hx, eaves, -hz}, {side * hx, eaves, hz}, {side * hx, ridge, 0.0f}, n, brickUv);
+        addTriangleFacing(mesh, wall, {side * hx, eaves, -hz}, {side * hx, eaves, hz}, {side * hx, ridge, 0.0f}, n, wallUv);
     }
     // Roof slopes with an overhang; u along the ridge, v up the slope.
     const float over = 0.45f, gableOver = 0.3f;
@@ -124,8 +141,8 @@ ModelBuilder house()
     addBox(mesh, "Roof", {-hx - gableOver, ridge - 0.05f, -0.14f}, {hx + gableOver, ridge + 0.2f, 0.14f},
            [](const glm::vec3& p, const glm::vec3&) { return glm::vec2(p.x / 2.0f, 0.9f + p.z); });
     // The chimney rises through the back slope.
-    addBox(mesh, "Brick", {1.8f, 7.0f, -1.9f}, {2.6f, 10.1f, -1.1f}, brickUv, BF_ALL & ~BF_NEG_Y & ~BF_POS_Y);
-    addBox(mesh, "Trim", {1.72f, 10.1f, -1.98f}, {2.68f, 10.25f, -1.02f}, fixedUv({0.5f, 0.5f}));
+    addBox(mesh, wall, {1.8f, 7.0f + raise, -1.9f}, {2.6f, 10.1f + raise, -1.1f}, wallUv, BF_ALL & ~BF_NEG_Y & ~BF_POS_Y);
+    addBox(mesh, "Trim", {1.72f, 10.1f + raise, -1.98f}, {2.68f, 10.25f + raise, -1.02f}, fixedUv({0.5f, 0.5f}));
     // A step and a canopy over the front door.
     addBox(mesh, "Trim", {-0.7f, 0.0f, hz}, {0.6f, 0.15f, hz + 0.45f}, fixedUv({0.5f, 0.5f}));
     addBox(mesh, "Trim", {-0.75f, 2.55f, hz}, {0.65f, 2.65f, hz + 0.7f}, fixedUv({0.5f, 0.5f}));

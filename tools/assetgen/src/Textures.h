@@ -39,14 +39,15 @@ Image paving();
 
 // Terrain.
 Image grass();
-// Heights for the map: a flat town in the middle, hills around it, a ramp
-// leading out to the east. Grey 0 is the town's level.
+// Heights for the map: a flat town, hills around it, a ramp climbing north
+// to a terrace. Grey 0 is the town's level.
 Image heightMap(int size);
 
 // Buildings. Brick and plaster cover 2 m x 2 m.
 Relief brick();
 Relief plaster(glm::vec3 tint, uint32_t seed);
-Image roofTiles();
+Image roofTiles();  // red clay
+Image roofTiles(glm::vec3 light, glm::vec3 dark, uint32_t seed);
 Image houseWindow();
 Image frontDoor();
 Image shopWindow(bool bakery);

@@ -93,8 +93,14 @@ Relief plaster(glm::vec3 tint, uint32_t seed)
 
 Image roofTiles()
 {
-    // Clay pantiles, 2 m x 2 m: ten tiles across, twelve courses up the
-    // slope (image up = up the roof); each course laps over the one below.
+    return roofTiles(glm::vec3(0.60f, 0.25f, 0.14f), glm::vec3(0.48f, 0.20f, 0.12f), 91);
+}
+
+Image roofTiles(glm::vec3 light, glm::vec3 dark, uint32_t seed)
+{
+    // Pantiles, 2 m x 2 m: ten tiles across, twelve courses up the slope
+    // (image up = up the roof); each course laps over the one below. Each
+    // tile's colour lies between `light` and `dark`.
     const int w = 512, h = 512;
     const float tw = static_cast<float>(w) / 10.0f, th = static_cast<float>(h) / 12.0f;
     Tiler tiler(w, h);
@@ -107,8 +113,8 @@ Image roofTiles()
         float bx = std::fmod(fx + shift, static_cast<float>(w));
         int col = static_cast<int>(bx / tw);
         float lx = (bx - static_cast<float>(col) * tw) / tw;
-        uint32_t id = noise::hash(col, course, 91);
-        glm::vec3 clay = glm::mix(glm::vec3(0.60f, 0.25f, 0.14f), glm::vec3(0.48f, 0.20f, 0.12f), noise::unit(id));
+        uint32_t id = noise::hash(col, course, seed);
+        glm::vec3 clay = glm::mix(light, dark, noise::unit(id));
         // The S profile: light on one flank, shadow in the trough.
         float wave = std::sin(lx * 6.2831853f);
         glm::vec3 c = clay * (0.85f + 0.22f * wave);
