@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "PhysicsFixture.h"
+#include "physics/CollisionGroups.h"
 #include "physics/ConstraintHinge.h"
 #include "physics/ConstraintHinge2.h"
 #include "physics/PhysicalBodyBox.h"
@@ -181,6 +182,59 @@ TEST_F(PhysicsTest, BodyJoinedInTheWorldIsNotRemovedUntilItsConstraintIsTakenBac
     busObject->setPosition(5.0f, 0.0f, 0.0f);
     delete joint;
     EXPECT_TRUE(bus->getConstraints().empty());
+}
+
+// A map loader drops half-built objects: the bodies it made stay with this
+// manager, so they must forget the object or the next step writes into it.
+TEST_F(PhysicsTest, DestroyedObjectsBodyForgetsItAndItsChildrenBecomeRoots)
+{
+    SceneObject* crate = object("crate", glm::vec3(0.0f, 5.0f, 0.0f));
+    PhysicalBody* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f, COL_PLACED_OBJECT,
+                                                       COL_MASK_BOX);
+    crate->addComponent(box);
+    SceneObject* lid = object("lid");
+    crate->addChild(lid);
+    lid->setPosition(0.0f, 1.0f, 0.0f);
+    PhysicalBody* lidBody = physics->createPhysicalBodyBox(btVector3(0.5f, 0.1f, 0.5f), 0.0f, COL_PLACED_OBJECT,
+                                                           COL_MASK_GROUND);
+    lid->addComponent(lidBody);
+    EXPECT_VEC3_NEAR(glm::vec3(0.0f, 6.0f, 0.0f), origin(lidBody), 1e-6f);
+
+    // A wheel hinged to a bus body, whose object goes while the joint stays.
+    SceneObject* busObject = object("bus");
+    std::vector<glm::vec3> hull = busHullPoints();
+    PhysicalBody* bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 100.0f, COL_BUS_BODY, COL_MASK_BUS);
+    busObject->addComponent(bus);
+    SceneObject* wheelObject = object("wheel", glm::vec3(1.2f, 0.4f, -3.0f));
+    PhysicalBody* wheel = physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 10.0f, ALIGN_X,
+                                                              COL_BUS_WHEEL, COL_MASK_BUS);
+    wheelObject->addComponent(wheel);
+    ASSERT_NE(nullptr, physics->createConstraintHinge2(bus, wheel, btVector3(1.2f, 0.4f, -3.0f),
+                                                       btVector3(0, 1, 0), btVector3(1, 0, 0)));
+
+    physics->play();
+    physics->simulate(STEP);
+    scene->removeSceneObject(crate);
+    scene->removeSceneObject(wheelObject);
+    EXPECT_EQ(nullptr, box->getSceneObject());
+    EXPECT_EQ(nullptr, wheel->getSceneObject());
+    // The lid is a root now, and its body went where the lid now is.
+    EXPECT_FALSE(lid->hasParent());
+    EXPECT_VEC3_NEAR(glm::vec3(0.0f, 1.0f, 0.0f), origin(lidBody), 1e-6f);
+
+    // The world steps on: the bodies keep simulating and write nowhere
+    // (under the sanitizers a write into a freed object would stop here).
+    const float fallenFrom = origin(box).y;
+    for (int i = 0; i < 30; ++i)
+        physics->simulate(STEP);
+    EXPECT_LT(origin(box).y, fallenFrom);
+    // Moving the bus carries no freed wheel object along.
+    busObject->setPosition(5.0f, 0.0f, 0.0f);
+    EXPECT_EQ(4, physics->getPhysicalBodiesCount());
+
+    // The body of a gone object can still be taken out of the world.
+    physics->removePhysicalBody(box);
+    EXPECT_EQ(3, physics->getPhysicalBodiesCount());
 }
 
 TEST_F(PhysicsTest, TeardownLogsAndDeletesConstraintsBeforeBodies)
