@@ -6,9 +6,9 @@
 
 // One line of our own wording, written whole and flushed, so that a crash
 // right after it still leaves it on the log and two lines never run
-// together. The lines the design quotes ("Resource istnieje...", the
-// destructor lines) are written where they are, exactly as quoted; these
-// helpers are for everything else. Progress and refusals of bad data go to
+// together. The fixed lines that tools and tests look for word for word
+// ("Resource istnieje...", the destructor lines) stay written where they
+// are; these helpers are for everything else. Progress and refusals of bad data go to
 // standard output, failures that end the program to standard error.
 void writeLogLine(const std::string& line);
 void writeErrorLine(const std::string& line);
