@@ -137,10 +137,12 @@ TEST_F(FontTest, GlyphTextureHoldsTheGlyphsBottomRowFirst)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, texels.data());
 
-    int x = 0;
-    for (int code = 0; code < 'T'; ++code)
-        x += font->getCharacterInfo(static_cast<char>(code)).width;
+    // The 84 glyphs before 'T' are 1081 pixels wide together (FreeType's
+    // widths, summed outside this code); 'T' is 19 x 22.
+    const int x = 1081;
     const CharacterInfo& t = font->getCharacterInfo('T');
+    ASSERT_EQ(t.width, 19);
+    ASSERT_EQ(t.height, 22);
     auto coverage = [&](int column, int row) { return texels[size_t(row) * size.x + size_t(x + column)]; };
     // 'T': its bar is on top (the last rows of its cell), its stem alone at
     // the bottom (row 0), so row 0 is covered only in the middle.
