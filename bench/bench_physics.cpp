@@ -32,6 +32,7 @@
 #include "Graphics/Model.h"
 #include "Graphics/OGLDriver.h"
 #include "Graphics/RModel.h"
+#include "physics/CollisionGroups.h"
 #include "physics/ConstraintHinge2.h"
 #include "physics/PhysicalBodyBox.h"
 #include "physics/PhysicalBodyBvtTriangleMesh.h"
@@ -49,10 +50,10 @@ constexpr int PAIRS = 5;
 constexpr float STEP = 1.0f / 60.0f;
 
 // Collision groups and masks as the program uses them.
-constexpr short GROUND_GROUP = 1, GROUND_MASK = 30;
-constexpr short BUS_GROUP = 2, BUS_MASK = 17;
-constexpr short WHEEL_GROUP = 8, WHEEL_MASK = 17;
-constexpr short BOX_GROUP = 16, BOX_MASK = 19;
+constexpr short GROUND_GROUP = COL_GROUND, GROUND_MASK = COL_MASK_GROUND;
+constexpr short BUS_GROUP = COL_BUS_BODY, BUS_MASK = COL_MASK_BUS;
+constexpr short WHEEL_GROUP = COL_BUS_WHEEL, WHEEL_MASK = COL_MASK_BUS;
+constexpr short BOX_GROUP = COL_PLACED_OBJECT, BOX_MASK = COL_MASK_BOX;
 
 const glm::vec3 BUS_HALF_EXTENTS(1.25f, 0.9f, 5.5f);
 const float BUS_MASS = 4000.0f;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "scene/BulletHelpers.h"
 #include "scene/Helpers.h"
 
 namespace

@@ -134,6 +134,14 @@ void GraphicsManager::update(float dt)
     _windVector = _windDirection * sinf(_windValue);
 }
 
+void GraphicsManager::resetWind()
+{
+    _windDirection = glm::vec3(0.0f);
+    _windVelocity = 0.0f;
+    _windValue = 0.0f;
+    _windVector = glm::vec3(0.0f);
+}
+
 RenderData* GraphicsManager::getRenderData()
 {
     RenderData* data = new RenderData;

@@ -56,6 +56,10 @@ public:
 
     // Advances the wind by one simulation step of dt seconds.
     void update(float dt);
+    // Back to a still wind, as a new manager has: direction, velocity, the
+    // accumulated value and the vector all zero. The wind outlives anything
+    // that set it (the manager lives for the whole process).
+    void resetWind();
 
     // This frame's camera, active lights and meshes, opaque ones first (in
     // the reverse of the order visited), then transparent ones (in order).

@@ -4,6 +4,32 @@
 #include <cstdint>
 #include <iostream>
 
+namespace
+{
+
+// Every upload of ours reads tightly packed rows (the glyph texture's rows
+// are single bytes, not padded to four), so each one sets the unpack
+// alignment to 1 for itself and puts back what it found: no upload depends
+// on, or leaves behind, state that another one set.
+class TightRowsForUpload
+{
+public:
+    TightRowsForUpload()
+    {
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &_previous);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    ~TightRowsForUpload() { glPixelStorei(GL_UNPACK_ALIGNMENT, _previous); }
+
+    TightRowsForUpload(const TightRowsForUpload&) = delete;
+    TightRowsForUpload& operator=(const TightRowsForUpload&) = delete;
+
+private:
+    GLint _previous = 4;
+};
+
+}  // namespace
+
 RTexture::RTexture(std::string path, TextureType type, TextureFormat format, glm::uvec2 size)
     : Resource(std::move(path)), _textureID(0), _type(type), _format(format), _size(size), _mipmapsMade(false)
 {
@@ -62,6 +88,7 @@ void RTexture::texSubImage(GLenum target, const unsigned char* data, int x, int 
         return;
     if (static_cast<int64_t>(x) + width > _size.x || static_cast<int64_t>(y) + height > _size.y)
         return;
+    TightRowsForUpload tightRows;
     glTexSubImage2D(target, 0, x, y, width, height, _format, GL_UNSIGNED_BYTE, data);
 }
 
@@ -71,8 +98,7 @@ RTexture2D::RTexture2D(std::string path, const unsigned char* data, TextureForma
     std::cout << "RTexture2D - Konstruktor: " << _path << std::endl;
     glGenTextures(1, &_textureID);
     bind();
-    // Rows of one-byte texels (the glyph texture) are not 4-byte aligned.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    TightRowsForUpload tightRows;
     glTexImage2D(GL_TEXTURE_2D, 0, format, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y), 0, format,
                  GL_UNSIGNED_BYTE, data);
 }
@@ -103,7 +129,7 @@ void RTextureCubeMap::create(unsigned char** data)
     std::cout << "RTextureCubeMap - Konstruktor: " << _path << std::endl;
     glGenTextures(1, &_textureID);
     bind();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    TightRowsForUpload tightRows;
     for (unsigned int i = 0; i < 6; ++i)
         glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, _format, static_cast<GLsizei>(_size.x),
                      static_cast<GLsizei>(_size.y), 0, _format, GL_UNSIGNED_BYTE,

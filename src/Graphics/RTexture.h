@@ -47,7 +47,8 @@ enum CubeMapFace
 
 // An OpenGL texture object and what it was created with. The subclasses make
 // the object; this base owns it and deletes it. Pixel data is always
-// unsigned bytes, in the texture's own format.
+// unsigned bytes, in the texture's own format, rows tightly packed: every
+// upload sets the unpack alignment to 1 for itself and restores it after.
 class RTexture : public Resource
 {
 public:

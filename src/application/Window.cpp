@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "application/GameConfig.h"
+#include "resources/Log.h"
+
 namespace
 {
 bool errorTextWithoutLineEnd = false;
@@ -26,6 +29,16 @@ bool Window::createWindow(int width, int height, int posX, int posY)
     _positionX = posX;
     _positionY = posY;
 
+    // GLFW asserts on a negative size (Debian builds it with assertions on)
+    // instead of reporting it, so a bad size never reaches it.
+    if (width < 1 || height < 1 || width > WINDOW_SIDE_MAX || height > WINDOW_SIDE_MAX)
+    {
+        closeErrorLine();
+        logError("VIDEO: a ", width, "x", height, " window cannot be made; each side must be 1 to ",
+                 WINDOW_SIDE_MAX, " pixels");
+        return false;
+    }
+
     if (!glfwInit())
     {
         fprintf(stderr, "VIDEO: Failed to initialize GLFW!\n");
@@ -39,15 +52,35 @@ bool Window::createWindow(int width, int height, int posX, int posY)
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_RESIZABLE, GL_FALSE);
 
-    // GLFW rejects sizes below 1 with its own message through the error
-    // callback; that covers a resolution of 0 read from a bad game.xml.
     _window = glfwCreateWindow(width, height, _title.c_str(), nullptr, nullptr);
     if (_window == nullptr)
         return false;
 
     glfwMakeContextCurrent(_window);
     glfwSetWindowPos(_window, posX, posY);
-    return initGLEW();
+    return initGLEW() && fitsTheViewport();
+}
+
+bool Window::fitsTheViewport() const
+{
+    // The renderer draws the whole window through one viewport; a driver
+    // whose viewports are smaller than the window would leave part of it
+    // undrawn.
+    GLint maximum[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maximum);
+    if (maximum[0] <= 0 || maximum[1] <= 0 || (_width <= maximum[0] && _height <= maximum[1]))
+        return true;
+    closeErrorLine();
+    logError("VIDEO: a ", _width, "x", _height, " window is larger than the driver's largest viewport, ",
+             maximum[0], "x", maximum[1]);
+    return false;
+}
+
+void Window::closeErrorLine()
+{
+    if (errorTextWithoutLineEnd)
+        fputc('\n', stderr);
+    errorTextWithoutLineEnd = false;
 }
 
 void Window::setWindowTitle(std::string title)

@@ -20,8 +20,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // False when GLFW, the window, GLEW or OpenGL 3.3 is not available; the
-    // reason is on standard error (GLFW's own text for a failed window).
+    // False when GLFW, the window, GLEW or OpenGL 3.3 is not available, or
+    // when a side is below 1, above WINDOW_SIDE_MAX or beyond the driver's
+    // largest viewport; the reason is on standard error (GLFW's own text for
+    // a failed window).
     bool createWindow(int width, int height, int posX, int posY);
 
     void setWindowTitle(std::string title);
@@ -47,6 +49,11 @@ public:
     bool initGLEW();
 
 private:
+    bool fitsTheViewport() const;
+    // Ends a GLFW description still open on standard error, so our own line
+    // starts on a line of its own.
+    static void closeErrorLine();
+
     GLFWwindow* _window;
     int _width;
     int _height;

@@ -2,20 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
-#include <vector>
 
 #include <GL/glew.h>
 
 #include "Graphics/RTexture.h"
 #include "Graphics/VBO.h"
 #include "gui/GUIVertex.h"
+#include "resources/Log.h"
 
 namespace
 {
 
 // Room for 1024 GUI vertices; the 128 drawn glyphs use 512 of them.
-const unsigned int QUAD_BUFFER_SIZE = 20480;
+constexpr unsigned int QUAD_BUFFER_SIZE = 20480;
+// The glyph texture is cleared in strips of about a megabyte, whatever its size.
+constexpr int CLEAR_STRIP_BYTES = 1 << 20;
 
 // Copies one rendered glyph, bottom row first. Only 8-bit grey and 1-bit
 // bitmaps are understood; anything else (colour or LCD bitmaps from exotic
@@ -38,6 +39,25 @@ void copyBitmap(const FT_Bitmap& source, unsigned char* target, int columns, int
     }
 }
 
+// The glyph's w x h quad with its baseline at y = 0, pointing at its cell
+// from column x of the atlas, in the vertex order of an image quad.
+void appendGlyphQuad(VBO* quads, const CharacterInfo& info, int x, glm::vec2 atlas)
+{
+    const int w = std::max(info.width, 0);
+    const int h = std::max(info.height, 0);
+    const float left = x / atlas.x;
+    const float right = (x + w) / atlas.x;
+    const float top = h / atlas.y;
+    const float d = static_cast<float>(info.descent);
+    const GUIVertex quad[4] = {
+        {glm::vec3(0.0f, h - d, 0.0f), glm::vec2(left, top)},
+        {glm::vec3(0.0f, -d, 0.0f), glm::vec2(left, 0.0f)},
+        {glm::vec3(static_cast<float>(w), h - d, 0.0f), glm::vec2(right, top)},
+        {glm::vec3(static_cast<float>(w), -d, 0.0f), glm::vec2(right, 0.0f)},
+    };
+    quads->addVertexData(quad, 4);
+}
+
 }  // namespace
 
 int next_p2(int value)
@@ -49,95 +69,117 @@ int next_p2(int value)
 }
 
 FontLoader::FontLoader()
-    : _library(nullptr),
-      _libraryIsReady(false),
-      _face(nullptr),
-      _font(nullptr),
-      _bitmaps(nullptr),
-      _bitmapsCount(0),
-      _atlasWidth(0),
-      _atlasHeight(0)
+    : _library(nullptr), _libraryIsReady(false), _face(nullptr), _bitmapsCount(0), _atlasWidth(0), _atlasHeight(0)
 {
     _libraryIsReady = FT_Init_FreeType(&_library) == 0;
 }
 
 FontLoader::~FontLoader()
 {
-    releaseTextureData();
-    if (_face != nullptr)
-        FT_Done_Face(_face);
+    closeFace();
     if (_libraryIsReady)
         FT_Done_FreeType(_library);
 }
 
 RFont* FontLoader::loadFont(const char* path, int pixelSize)
 {
-    if (!_libraryIsReady || path == nullptr)
+    if (!openFace(path, pixelSize))
         return nullptr;
+
+    _font = std::make_unique<RFont>(path);
+    VBO* quads = new VBO(QUAD_BUFFER_SIZE);
+    _font->setVBO(quads);
+
+    renderAllGlyphs();
+    RTexture2D* texture = createGlyphTexture(atlasSize(path, pixelSize));
+    _font->setTexture(texture);
+    placeDrawnGlyphs(texture, quads);
+
+    closeFace();
+    releaseTextureData();
+    return _font.release();
+}
+
+// FreeType opens the file and sizes the face; a file it cannot read as a
+// font gives no face and no message. A size below 1 becomes 1.
+bool FontLoader::openFace(const char* path, int& pixelSize)
+{
+    closeFace();
+    if (!_libraryIsReady || path == nullptr)
+        return false;
     if (FT_New_Face(_library, path, 0, &_face) != 0)
     {
         _face = nullptr;
-        return nullptr;
+        return false;
     }
     if (pixelSize < 1)
     {
-        std::cout << "Font " << path << ": pixel size " << pixelSize << " is not positive; using 1"
-                  << std::endl;
+        logLine("Font ", path, ": pixel size ", pixelSize, " is not positive; using 1");
         pixelSize = 1;
     }
     FT_Set_Pixel_Sizes(_face, static_cast<FT_UInt>(pixelSize), static_cast<FT_UInt>(pixelSize));
+    return true;
+}
 
-    _font = new RFont(path);
-    VBO* vbo = new VBO(QUAD_BUFFER_SIZE);
-    _font->setVBO(vbo);
+void FontLoader::closeFace()
+{
+    if (_face != nullptr)
+        FT_Done_Face(_face);
+    _face = nullptr;
+}
 
+// All 256 codes: their metrics size the atlas, even those not drawn.
+void FontLoader::renderAllGlyphs()
+{
     releaseTextureData();
-    _bitmaps = new GlyphBitmap[RFont::GLYPHS];
-    _bitmapsCount = 0;
+    _bitmaps.resize(RFont::GLYPHS);
     _atlasWidth = 0;
     _atlasHeight = 0;
-
     for (unsigned int code = 0; code < RFont::GLYPHS; ++code)
         loadChar(static_cast<int>(code));
+}
 
-    GLint previousAlignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-    // Glyph rows are single bytes, not padded to four.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-
+// One row of glyphs: the summed widths by the tallest, each raised to a
+// power of two and cut to what the graphics card can hold.
+glm::uvec2 FontLoader::atlasSize(const char* path, int pixelSize)
+{
     _atlasWidth = next_p2(_atlasWidth);
     _atlasHeight = next_p2(_atlasHeight);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0 && (_atlasWidth > maxSize || _atlasHeight > maxSize))
     {
-        std::cout << "Font " << path << " at " << pixelSize << " pixels needs a " << _atlasWidth << "x"
-                  << _atlasHeight << " glyph texture, more than the graphics card's " << maxSize
-                  << "; the glyphs beyond it are not drawn" << std::endl;
+        logLine("Font ", path, " at ", pixelSize, " pixels needs a ", _atlasWidth, "x", _atlasHeight,
+                " glyph texture, more than the graphics card's ", maxSize, "; the glyphs beyond it are not drawn");
         _atlasWidth = std::min(_atlasWidth, static_cast<int>(maxSize));
         _atlasHeight = std::min(_atlasHeight, static_cast<int>(maxSize));
     }
-    const glm::uvec2 atlasSize(static_cast<unsigned int>(_atlasWidth), static_cast<unsigned int>(_atlasHeight));
+    return glm::uvec2(static_cast<unsigned int>(_atlasWidth), static_cast<unsigned int>(_atlasHeight));
+}
 
+RTexture2D* FontLoader::createGlyphTexture(glm::uvec2 size)
+{
     // One 8-bit channel per texel; sampled, it reads as the red channel.
-    RTexture2D* texture = new RTexture2D(static_cast<TextureFormat>(GL_DEPTH_COMPONENT), atlasSize);
-    texture->setFiltering(static_cast<TextureFilterMode>(GL_LINEAR), static_cast<TextureFilterMode>(GL_LINEAR));
-    texture->setClampMode(static_cast<TextureClampMode>(GL_CLAMP_TO_EDGE));
-    _font->setTexture(texture);
+    RTexture2D* texture = new RTexture2D(TF_DEPTH_COMPONENT, size);
+    texture->setFiltering(TFM_LINEAR, TFM_LINEAR);
+    texture->setClampMode(TCM_CLAMP_TO_EDGE);
 
     // The texture starts undefined; cleared, the parts of a glyph's cell
     // that its bitmap does not cover (and the unused tail) stay empty.
-    // Cleared in strips of about a megabyte, whatever the atlas size.
-    {
-        const int stripRows = std::max(1, std::min(_atlasHeight, (1 << 20) / _atlasWidth));
-        std::vector<unsigned char> zeros(static_cast<size_t>(_atlasWidth) * stripRows, 0);
-        texture->bind();
-        for (int y = 0; y < _atlasHeight; y += stripRows)
-            texture->setTexSubImage(zeros.data(), 0, y, _atlasWidth, std::min(stripRows, _atlasHeight - y));
-    }
+    const int width = static_cast<int>(size.x);
+    const int height = static_cast<int>(size.y);
+    const int stripRows = std::max(1, std::min(height, CLEAR_STRIP_BYTES / width));
+    const std::vector<unsigned char> zeros(static_cast<size_t>(width) * stripRows, 0);
+    texture->bind();
+    for (int y = 0; y < height; y += stripRows)
+        texture->setTexSubImage(zeros.data(), 0, y, width, std::min(stripRows, height - y));
+    return texture;
+}
 
-    const float atlasWidth = static_cast<float>(_atlasWidth);
-    const float atlasHeight = static_cast<float>(_atlasHeight);
+// Codes 0-127 side by side from column 0, each with its quad.
+void FontLoader::placeDrawnGlyphs(RTexture2D* texture, VBO* quads)
+{
+    const glm::vec2 atlas(static_cast<float>(_atlasWidth), static_cast<float>(_atlasHeight));
     int x = 0;
     std::vector<unsigned char> cell;
     for (unsigned int code = 0; code < RFont::DRAWN_GLYPHS; ++code)
@@ -157,45 +199,25 @@ RFont* FontLoader::loadFont(const char* path, int pixelSize)
             cell.resize(static_cast<size_t>(uploadWidth) * uploadHeight);
             for (int row = 0; row < uploadHeight; ++row)
                 std::memcpy(&cell[static_cast<size_t>(row) * uploadWidth],
-                            bitmap.pixels + static_cast<size_t>(row) * bitmap.columns,
+                            bitmap.pixels.data() + static_cast<size_t>(row) * bitmap.columns,
                             static_cast<size_t>(uploadWidth));
             texture->setTexSubImage(cell.data(), x, 0, uploadWidth, uploadHeight);
         }
-
-        const float left = x / atlasWidth;
-        const float right = (x + w) / atlasWidth;
-        const float top = h / atlasHeight;
-        const float d = static_cast<float>(info.descent);
-        const GUIVertex quad[4] = {
-            {glm::vec3(0.0f, h - d, 0.0f), glm::vec2(left, top)},
-            {glm::vec3(0.0f, -d, 0.0f), glm::vec2(left, 0.0f)},
-            {glm::vec3(static_cast<float>(w), h - d, 0.0f), glm::vec2(right, top)},
-            {glm::vec3(static_cast<float>(w), -d, 0.0f), glm::vec2(right, 0.0f)},
-        };
-        vbo->addVertexData(quad, 4);
+        appendGlyphQuad(quads, info, x, atlas);
         x += w;
     }
-
-    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-
-    FT_Done_Face(_face);
-    _face = nullptr;
-    releaseTextureData();
-
-    RFont* font = _font;
-    _font = nullptr;
-    return font;
 }
 
 void FontLoader::loadChar(int code)
 {
-    if (_face == nullptr || _font == nullptr || _bitmaps == nullptr || code < 0 ||
+    if (_face == nullptr || !_font || _bitmaps.size() < RFont::GLYPHS || code < 0 ||
         code >= static_cast<int>(RFont::GLYPHS))
         return;
 
     CharacterInfo& info = _font->characterInfo(static_cast<unsigned int>(code));
-    GlyphBitmap& bitmap = _bitmaps[code];
+    GlyphBitmap& bitmap = _bitmaps[static_cast<size_t>(code)];
     info = CharacterInfo();
+    bitmap = GlyphBitmap();
 
     // A glyph that fails to load or render keeps zero metrics and no
     // bitmap: reading the slot would give the previous glyph's leftovers.
@@ -213,10 +235,10 @@ void FontLoader::loadChar(int code)
     const int rows = readable ? static_cast<int>(source.rows) : 0;
     if (columns > 0 && rows > 0)
     {
-        bitmap.pixels = new unsigned char[static_cast<size_t>(columns) * rows];
+        bitmap.pixels.resize(static_cast<size_t>(columns) * rows);
         bitmap.columns = columns;
         bitmap.rows = rows;
-        copyBitmap(source, bitmap.pixels, columns, rows);
+        copyBitmap(source, bitmap.pixels.data(), columns, rows);
     }
     ++_bitmapsCount;
 
@@ -234,12 +256,6 @@ void FontLoader::loadChar(int code)
 
 void FontLoader::releaseTextureData()
 {
-    if (_bitmaps != nullptr)
-    {
-        for (unsigned int code = 0; code < RFont::GLYPHS; ++code)
-            delete[] _bitmaps[code].pixels;
-        delete[] _bitmaps;
-        _bitmaps = nullptr;
-    }
+    std::vector<GlyphBitmap>().swap(_bitmaps);
     _bitmapsCount = 0;
 }

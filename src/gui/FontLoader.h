@@ -1,10 +1,17 @@
 #ifndef LINDORA_GUI_FONTLOADER_H
 #define LINDORA_GUI_FONTLOADER_H
 
+#include <memory>
+#include <vector>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <glm/glm.hpp>
 
 #include "gui/RFont.h"
+
+class RTexture2D;
+class VBO;
 
 // Renders a FreeType-readable font at one pixel size into an RFont. One
 // loader serves any number of loads, one at a time.
@@ -34,16 +41,24 @@ private:
     // is the glyph's bottom, as the quads expect.
     struct GlyphBitmap
     {
-        unsigned char* pixels = nullptr;
+        std::vector<unsigned char> pixels;
         int columns = 0;
         int rows = 0;
     };
 
+    // The steps of loadFont, in order.
+    bool openFace(const char* path, int& pixelSize);
+    void renderAllGlyphs();
+    glm::uvec2 atlasSize(const char* path, int pixelSize);
+    RTexture2D* createGlyphTexture(glm::uvec2 size);
+    void placeDrawnGlyphs(RTexture2D* texture, VBO* quads);
+    void closeFace();
+
     FT_Library _library;
     bool _libraryIsReady;
     FT_Face _face;
-    RFont* _font;
-    GlyphBitmap* _bitmaps;
+    std::unique_ptr<RFont> _font;
+    std::vector<GlyphBitmap> _bitmaps;
     int _bitmapsCount;
     int _atlasWidth;
     int _atlasHeight;

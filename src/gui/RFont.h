@@ -27,9 +27,9 @@ struct CharacterInfo
 class RFont : virtual public Resource
 {
 public:
-    static const unsigned int GLYPHS = 256;
+    static constexpr unsigned int GLYPHS = 256;
     // Codes below this have a quad and a place in the texture.
-    static const unsigned int DRAWN_GLYPHS = 128;
+    static constexpr unsigned int DRAWN_GLYPHS = 128;
 
     explicit RFont(std::string path);
     // Deletes the glyph texture and the quad buffer.

@@ -11,6 +11,7 @@
 #include "physics/PhysicalBodyCylinder.h"
 #include "physics/PhysicalBodySphere.h"
 #include "physics/PhysicalBodyStaticPlane.h"
+#include "resources/Log.h"
 #include "scene/SceneObject.h"
 
 namespace
@@ -158,16 +159,15 @@ void PhysicsManager::removePhysicalBody(PhysicalBody* body)
     const int index = _physicalBodies.findLinearSearch(body);
     if (body == nullptr || index == _physicalBodies.size())
     {
-        std::cout << "PhysicsManager: removePhysicalBody of a body this manager does not hold; ignored"
-                  << std::endl;
+        logLine("PhysicsManager: removePhysicalBody of a body this manager does not hold; ignored");
         return;
     }
     for (int i = 0; i < _constraints.size(); ++i)
     {
         if (_constraints[i]->getBodyA() == body || _constraints[i]->getBodyB() == body)
         {
-            std::cout << "PhysicsManager: body " << body
-                      << " is still joined by a constraint in the world; remove the constraint first" << std::endl;
+            logLine("PhysicsManager: body ", body,
+                    " is still joined by a constraint in the world; remove the constraint first");
             return;
         }
     }
@@ -194,7 +194,7 @@ bool PhysicsManager::canJoin(PhysicalBody* bodyA, PhysicalBody* bodyB, const cha
         problem = "a body is not attached to a scene object";
     if (problem == nullptr)
         return true;
-    std::cout << "PhysicsManager: cannot create " << what << ": " << problem << std::endl;
+    logLine("PhysicsManager: cannot create ", what, ": ", problem);
     return false;
 }
 
@@ -234,14 +234,13 @@ void PhysicsManager::addConstraint(Constraint* constraint)
         return;
     if (_constraints.findLinearSearch(constraint) != _constraints.size() || constraint->isInWorld())
     {
-        std::cout << "PhysicsManager: constraint " << constraint << " is already in a world; ignored" << std::endl;
+        logLine("PhysicsManager: constraint ", constraint, " is already in a world; ignored");
         return;
     }
     if (constraint->getBulletConstraint() == nullptr || constraint->getBodyA() == nullptr ||
         constraint->getBodyB() == nullptr)
     {
-        std::cout << "PhysicsManager: constraint " << constraint
-                  << " has lost a body or has no joint; it is not added" << std::endl;
+        logLine("PhysicsManager: constraint ", constraint, " has lost a body or has no joint; it is not added");
         return;
     }
     _dynamicsWorld->addConstraint(constraint->getBulletConstraint(), false);

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "Graphics/Vertex.h"
+#include "physics/CollisionGroups.h"
 #include "physics/PhysicalBody.h"
 #include "resources/RefCounter.h"
 
@@ -27,8 +28,8 @@ class RModel;
 //
 // Collision filtering: a body belongs to one 16-bit group and touches the
 // groups in its mask; two bodies touch only when each one's group is in the
-// other's mask. Groups: 1 ground, 2 bus body, 4 bus doors, 8 bus wheels,
-// 16 placed objects.
+// other's mask. The groups and masks are named in physics/CollisionGroups.h
+// (COL_GROUND, COL_BUS_BODY, COL_MASK_BUS...); callers pass those names.
 //
 // Shared with an intrusive count: deleted by the last drop().
 class PhysicsManager : virtual public RefCounter
@@ -49,7 +50,8 @@ public:
     void simulate(float deltaTime);
 
     // Body factories: the body is built, its rigid body added to the world
-    // with the given group and mask, and the manager keeps it. The caller
+    // with the given group and mask (a CollisionGroup and a CollisionMask),
+    // and the manager keeps it. The caller
     // attaches it to its scene object before the world steps again.
     PhysicalBodyBox* createPhysicalBodyBox(btVector3 halfExtents, float mass, short collisionGroup,
                                            short collisionMask);

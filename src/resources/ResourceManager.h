@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/Log.h"
 #include "resources/Resource.h"
 
 class RModel;
@@ -36,7 +37,8 @@ public:
     Resource* findResource(const std::string& key);
 
     // A 2D texture with mipmapped filtering, keyed by the path. Never null:
-    // an unreadable image gives a placeholder texture.
+    // an unreadable image gives a placeholder texture, and so does a key that
+    // names a shader, model or font already loaded.
     RTexture2D* loadTexture(const std::string& path);
 
     // A linked program keyed by "vertex;fragment" followed by ";define" for
@@ -66,21 +68,47 @@ public:
 private:
     ResourceManager();
 
-    // The common shape of every load operation: a cached resource under
-    // `key` converted to T (null when it is of another class), or else a new
-    // one from `create`, which returns an owning T* or null for a failed load
-    // (then nothing is cached and a later call tries again).
+    // The common shape of every load operation: the cached T under `key`,
+    // or else a new one from `create`, which returns an owning T* or null
+    // for a failed load (then nothing is cached and a later call tries
+    // again). A key already held by a resource of another class does not
+    // hide this class: that is said in one line and the load goes on, so
+    // loadTexture keeps its promise (the file is no image: a placeholder).
     template <typename T, typename Create>
     T* loadResource(const std::string& key, Create create);
+    // Logs the reuse line for a hit of class T, the mismatch line for a key
+    // held only by other classes.
+    template <typename T>
+    T* findTyped(const std::string& key);
 
     std::list<std::unique_ptr<Resource>> _resources;
 };
 
+template <typename T>
+T* ResourceManager::findTyped(const std::string& key)
+{
+    bool otherClass = false;
+    for (const std::unique_ptr<Resource>& resource : _resources)
+    {
+        if (resource->getPath() != key)
+            continue;
+        if (T* typed = dynamic_cast<T*>(resource.get()))
+        {
+            std::cout << "Resource istnieje. Zwracam istniejacy zasob: " << key << std::endl;
+            return typed;
+        }
+        otherClass = true;
+    }
+    if (otherClass)
+        logLine("ResourceManager: \"", key, "\" is already loaded as another kind of resource; loading it again");
+    return nullptr;
+}
+
 template <typename T, typename Create>
 T* ResourceManager::loadResource(const std::string& key, Create create)
 {
-    if (Resource* cached = findResource(key))
-        return dynamic_cast<T*>(cached);
+    if (T* cached = findTyped<T>(key))
+        return cached;
     T* created = create();
     if (created == nullptr)
         return nullptr;

@@ -33,6 +33,10 @@ public:
 
     // A null object is ignored; the component stays where it was.
     void setSceneObject(SceneObject* object);
+    // Forgets the object. Called when the object lets go of a component that
+    // its manager keeps (a body, a sound), so that the component never reads
+    // or moves an object that has gone.
+    void detachFromSceneObject() { _object = nullptr; }
     SceneObject* getSceneObject() const { return _object; }
     ComponentType getType() const { return _type; }
 

@@ -90,13 +90,6 @@ glm::vec4 XMLstringToVec4(const char* text)
     return glm::vec4(v[0], v[1], v[2], v[3]);
 }
 
-btVector3 XMLstringToBtVec3(const char* text)
-{
-    float v[3];
-    readFields(text, v, 3);
-    return btVector3(v[0], v[1], v[2]);
-}
-
 float XMLstringToFloat(const char* text)
 {
     float v[1];

@@ -5,17 +5,17 @@
 #include <string>
 
 #include <glm/glm.hpp>
-#include <LinearMath/btVector3.h>
 
 // Readers of the number and vector texts of the data files. Vectors are
 // comma-separated fields, each converted like atof (leading blanks skipped,
 // the longest numeric prefix taken, 0 when there is none); missing fields are
 // 0 and extra fields are ignored. A null text reads as an empty one, so an
-// absent attribute gives zeros and loading goes on.
+// absent attribute gives zeros and loading goes on. The Bullet vector reader
+// is in scene/BulletHelpers.h, so that code without physics (graphics,
+// materials, game.xml) does not pull Bullet in with these.
 glm::vec2 XMLstringToVec2(const char* text);
 glm::vec3 XMLstringToVec3(const char* text);
 glm::vec4 XMLstringToVec4(const char* text);
-btVector3 XMLstringToBtVec3(const char* text);
 // One number read like the first field of a vector: for attributes the
 // data format converts "as atof", without atof's NaN and infinity.
 float XMLstringToFloat(const char* text);

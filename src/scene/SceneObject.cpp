@@ -44,13 +44,23 @@ SceneObject::~SceneObject()
     for (Component* component : components)
         releaseComponent(component);
 
-    removeAllChildren();
+    // The children become roots: their global matrices no longer include
+    // this object, and their components (a body, a camera) must hear so.
+    std::list<SceneObject*> children;
+    children.swap(_children);
+    for (SceneObject* child : children)
+        child->_parent = nullptr;
+    for (SceneObject* child : children)
+        child->changedTransform();
     removeParent();
 }
 
 // Gives a component back to whoever owns it: render objects, cameras and
 // lights to the graphics manager, which deletes them; tree components belong
-// to their object; bodies and sounds stay with the physics and sound managers.
+// to their object; bodies and sounds stay with the physics and sound managers,
+// which go on stepping them: they forget this object, or the next physics
+// step would write its pose into freed memory. A body stays in the world
+// until its manager removes it (PhysicsManager::removePhysicalBody).
 void SceneObject::releaseComponent(Component* component)
 {
     GraphicsManager* graphicsManager = GraphicsManager::getInstance();
@@ -71,7 +81,9 @@ void SceneObject::releaseComponent(Component* component)
     case CT_TREE_COMPONENT:
         delete component;
         break;
-    default:
+    case CT_PHYSICAL_BODY:
+    case CT_SOUND:
+        component->detachFromSceneObject();
         break;
     }
 }

@@ -33,8 +33,10 @@ public:
     SceneObject(std::string name, SceneManager* sceneManager, SceneObject* parent);
 
     // Releases the components (see removeComponent). The children are
-    // detached, not destroyed, and the object leaves its parent's list, so
-    // neither side keeps a pointer to freed memory.
+    // detached, not destroyed: they become roots, their transforms change
+    // (their matrices lose this object's) and their components are told.
+    // The object leaves its parent's list, so neither side keeps a pointer
+    // to freed memory.
     ~SceneObject();
 
     SceneObject(const SceneObject&) = delete;
@@ -52,6 +54,9 @@ public:
     // Components. addComponent notifies the component at once so it takes
     // the current transform.
     void addComponent(Component* component);
+    // Render objects, cameras and lights go back to the graphics manager,
+    // which deletes them; a tree component is deleted; a body or a sound
+    // forgets this object and stays with its manager.
     void removeComponent(Component* component);
     Component* getComponent(unsigned int index) const;
     Component* getComponent(ComponentType type) const;

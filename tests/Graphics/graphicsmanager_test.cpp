@@ -9,30 +9,42 @@
 namespace
 {
 
-// The manager is a process-wide singleton: every test leaves it empty.
+// The manager is a process-wide singleton: every test starts with a still
+// wind and leaves the manager empty and the wind still.
 struct GraphicsManagerTest : ::testing::Test
 {
     GraphicsManager* manager = GraphicsManager::getInstance();
 
+    void SetUp() override { manager->resetWind(); }
     void TearDown() override
     {
         manager->release();
-        manager->setWindDirection(glm::vec3(0.0f));
-        manager->setWindVelocity(0.0f);
+        manager->resetWind();
     }
 };
 
 TEST_F(GraphicsManagerTest, WindAdvancesBySineOfItsValue)
 {
+    // Start-up's wind: direction (1, 0, 0), velocity 0.6. After one step of
+    // 0.5 s the value is 0.3 and the vector (sin 0.3, 0, 0).
     manager->setWindDirection(glm::vec3(1, 0, 0));
     manager->setWindVelocity(0.6f);
-    const float start = manager->getWindValue();
     manager->update(0.5f);
-    EXPECT_NEAR(manager->getWindValue() - start, 0.3f, 1e-6f);
-    const glm::vec3 expected = glm::vec3(1, 0, 0) * sinf(manager->getWindValue());
-    EXPECT_FLOAT_EQ(manager->getWindVector().x, expected.x);
-    EXPECT_FLOAT_EQ(manager->getWindVector().y, 0.0f);
-    EXPECT_FLOAT_EQ(manager->getWindVector().z, 0.0f);
+    EXPECT_NEAR(manager->getWindValue(), 0.3f, 1e-6f);
+    EXPECT_NEAR(manager->getWindVector().x, 0.29552021f, 1e-6f);
+    EXPECT_EQ(manager->getWindVector().y, 0.0f);
+    EXPECT_EQ(manager->getWindVector().z, 0.0f);
+    // A quarter period later (2 pi / 0.6 / 4 s from 0) the sway is at its
+    // full amplitude, the length of the direction.
+    manager->setWindDirection(glm::vec3(0, 0, 2));
+    manager->update(2.6179938f - 0.5f);
+    EXPECT_NEAR(manager->getWindVector().z, 2.0f, 1e-5f);
+
+    manager->resetWind();
+    EXPECT_EQ(manager->getWindValue(), 0.0f);
+    EXPECT_EQ(manager->getWindVector(), glm::vec3(0.0f));
+    EXPECT_EQ(manager->getWindVelocity(), 0.0f);
+    EXPECT_EQ(manager->getWindDirection(), glm::vec3(0.0f));
 }
 
 TEST_F(GraphicsManagerTest, RenderDataTakesOnlyActiveAttachedLightsInOrder)
@@ -147,14 +159,15 @@ TEST_F(GraphicsManagerTest, TreeSwaysWithItsOwnOffsetAndPhase)
     }
     EXPECT_EQ(offset.y, 0.0f);
 
+    // From a still wind, velocity 1 for 0.25 s gives the value 0.25: the
+    // tree sways by (direction + its offset) * sin(0.25 + its phase).
     manager->setWindDirection(glm::vec3(1, 0, 0));
     manager->setWindVelocity(1.0f);
     manager->update(0.25f);
-    const glm::vec3 expected =
-        (glm::vec3(1, 0, 0) + offset) * sinf(manager->getWindValue() + phase);
     const glm::vec3 wind = tree.getWindVector();
-    EXPECT_FLOAT_EQ(wind.x, expected.x);
-    EXPECT_FLOAT_EQ(wind.z, expected.z);
+    EXPECT_NEAR(wind.x, (1.0f + offset.x) * std::sin(0.25f + phase), 1e-6f);
+    EXPECT_EQ(wind.y, 0.0f);
+    EXPECT_NEAR(wind.z, offset.z * std::sin(0.25f + phase), 1e-6f);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Graphics/Load3ds.h"
 #include "Graphics/RModel.h"
 #include "Graphics/RTexture.h"
+#include "Graphics/RTexture.h"
 #include "TestImages.h"
 #include "resources/ResourceManager.h"
 #include "support/TestSupport.h"
@@ -318,7 +319,11 @@ TEST_F(Load3dsTest, TheCacheSharesOneModelPerPath)
     EXPECT_NE(log.find("Resource nie istnieje. Tworzenie nowego zasobu... Objects/house/house.3ds\n"),
               std::string::npos);
     EXPECT_NE(log.find("Resource istnieje. Zwracam istniejacy zasob: Objects/house/house.3ds\n"), std::string::npos);
-    EXPECT_EQ(manager->loadTexture("Objects/house/house.3ds"), nullptr) << "a model key is not a texture";
+    // A model key asked for as a texture: no image there, so the placeholder.
+    RTexture2D* texture = manager->loadTexture("Objects/house/house.3ds");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getSize(), glm::uvec2(1, 1));
+    EXPECT_EQ(manager->loadModel("Objects/house/house.3ds", "Objects/house/"), first);
 }
 
 // Files as other tools write them load through the cache like our own: each

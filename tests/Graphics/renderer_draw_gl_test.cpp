@@ -297,8 +297,7 @@ TEST_F(DrawTest, TreesSwayWithTheirOwnWindOrTheGlobalOne)
     draw();
     glGetUniformfv(program, glGetUniformLocation(program, "d"), wind);
     EXPECT_EQ(glm::vec3(wind[0], wind[1], wind[2]), component->getWindVector());
-    manager->setWindDirection(glm::vec3(0.0f));
-    manager->setWindVelocity(0.0f);
+    manager->resetWind();  // the accumulated value too, or later tests inherit it
 }
 
 // Six faces of six colours, one texel each.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "TestSupport.h"
 #include "application/GameConfig.h"
@@ -25,15 +27,58 @@ TEST(GameConfig, ReadsElementsInDocumentOrder)
     EXPECT_EQ(config.busModel, "Solo");
 }
 
-TEST(GameConfig, ValuesAreTakenAsTheyComeAndAbsentOnesKeepTheDefault)
+TEST(GameConfig, AbsentValuesKeepTheDefault)
 {
     TempDir dir;
-    dir.write("game.xml", "<Game><Resolution x=\"wide\"/><Bus/></Game>");
+    dir.write("game.xml", "<Game><Resolution x=\"800\"/><Bus/></Game>");
     GameConfig config;
     EXPECT_TRUE(loadGameConfig(dir.path() + "/game.xml", config));
-    EXPECT_EQ(config.windowWidth, 0);
+    EXPECT_EQ(config.windowWidth, 800);
     EXPECT_EQ(config.windowHeight, 768);
     EXPECT_EQ(config.busModel, "");
+}
+
+// GLFW aborts on a negative size, so a resolution that is no window size is
+// refused as a pair, with one line, and the size already there stays.
+TEST(GameConfig, ResolutionOutsideOneTo16384IsRefusedWithOneLine)
+{
+    struct Case
+    {
+        const char* x;
+        const char* y;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"1", "1", 1, 1},
+        {"16384", "16384", 16384, 16384},
+        {"-800", "600", 1024, 768},
+        {"800", "-1", 1024, 768},
+        {"0", "600", 1024, 768},
+        {"wide", "600", 1024, 768},
+        {"16385", "600", 1024, 768},
+        {"100000000000", "600", 1024, 768},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.x) + "x" + c.y);
+        dir.write("game.xml", std::string("<Game><Map name=\"Town\"/><Resolution x=\"") + c.x + "\" y=\"" + c.y +
+                                  "\"/></Game>");
+        GameConfig config;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(loadGameConfig(dir.path() + "/game.xml", config));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(config.windowWidth, c.width);
+        EXPECT_EQ(config.windowHeight, c.height);
+        EXPECT_EQ(config.mapName, "Town");  // the rest of the file is read
+        const bool refused = c.width == 1024;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), refused ? 1 : 0) << log;
+        if (refused)
+        {
+            EXPECT_NE(log.find(dir.path() + "/game.xml: Resolution "), std::string::npos) << log;
+        }
+    }
 }
 
 TEST(GameConfig, UnusableFilesKeepTheDefaultsWithOneLine)

@@ -32,6 +32,20 @@ press Escape
 wait_for_exit 20
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS with an 800x600 game.xml"
 
+# A negative resolution (GLFW would abort on it) is refused with one line and
+# the default size is used.
+cat >"$WORK/game.xml" <<'XML'
+<Game><Resolution x="-800" y="600"/><Map name="Lindora"/><Bus model="CityLiner"/></Game>
+XML
+e2e_start
+wait_for_window "^Lindora" 20
+geometry=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "1024x768" ] || fail "a -800x600 game.xml gave a $geometry window, not the default 1024x768"
+press Escape
+wait_for_exit 20
+[ "$STATUS" -eq 0 ] || { cat "$LOG" >&2; fail "exit status $STATUS with a -800x600 game.xml"; }
+grep -q "^game.xml: Resolution -800x600 is not a window size" "$LOG" || { cat "$LOG" >&2; fail "no log line about the negative resolution"; }
+
 # Without game.xml: the defaults, with one line saying so.
 rm "$WORK/game.xml"
 e2e_start

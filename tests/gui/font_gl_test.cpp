@@ -75,11 +75,11 @@ TEST_F(FontTest, AtlasIsOneRowSizedToPowersOfTwoOfAll256Glyphs)
         widths += info.width;
         tallest = std::max(tallest, info.height);
     }
-    EXPECT_EQ(font->getTexture()->getSize(), glm::uvec2(next_p2(widths), next_p2(tallest)));
-    // Liberation Sans at 32 pixels: the glyphs need more than 2048 columns,
-    // and the tallest (with its accent or descender) fits in 32 rows.
-    EXPECT_GT(widths, 2048);
-    EXPECT_GT(tallest, 16);
+    // Liberation Sans at 32 pixels: the 256 glyphs are 3553 pixels wide
+    // together and the tallest (with its accent or descender) is 31, so the
+    // atlas is 4096 x 32.
+    EXPECT_EQ(widths, 3553);
+    EXPECT_EQ(tallest, 31);
     EXPECT_EQ(font->getTexture()->getSize(), glm::uvec2(4096, 32));
     EXPECT_EQ(font->getPath(), FONT_PATH);
     EXPECT_EQ(font->getTexture()->getFormat(), TF_DEPTH_COMPONENT);
@@ -91,25 +91,27 @@ TEST_F(FontTest, GlyphQuadsSitOnTheBaselineAndPointIntoTheAtlas)
     EXPECT_EQ(font->getVBO()->getQuantumOfVertices(), 512u);
     EXPECT_EQ(font->getVBO()->getBufferSize(), 20480u);
 
-    int x = 0;
-    for (int code = 0; code < 'A'; ++code)
-        x += font->getCharacterInfo(static_cast<char>(code)).width;
     const CharacterInfo& a = font->getCharacterInfo('A');
-    ASSERT_GT(a.width, 0);
-    const glm::vec2 atlas(font->getTexture()->getSize());
     const float w = static_cast<float>(a.width), h = static_cast<float>(a.height), d = static_cast<float>(a.descent);
+    // FreeType's own metrics of Liberation Sans at 32 pixels: 'A' is 22 x 22
+    // and stands on the baseline.
+    EXPECT_EQ(a.width, 22);
+    EXPECT_EQ(a.height, 22);
+    EXPECT_EQ(a.descent, 0);
+    EXPECT_GT(font->getCharacterInfo('g').descent, 0);
 
-    const std::vector<GUIVertex> quad = readVertices(font->getVBO(), 4 * 'A', 4);  // vertex 260
+    const std::vector<GUIVertex> quad = readVertices(font->getVBO(), 260, 4);  // 4 x 65
     EXPECT_EQ(quad[0].position, glm::vec3(0, h - d, 0));
     EXPECT_EQ(quad[1].position, glm::vec3(0, -d, 0));
     EXPECT_EQ(quad[2].position, glm::vec3(w, h - d, 0));
     EXPECT_EQ(quad[3].position, glm::vec3(w, -d, 0));
-    EXPECT_FLOAT_EQ(quad[0].texCoord.x, x / atlas.x);
-    EXPECT_FLOAT_EQ(quad[0].texCoord.y, h / atlas.y);
+    // The 65 glyphs before 'A' are 727 pixels wide together (FreeType's
+    // widths, summed outside this code), so its cell starts at column 727 of
+    // the 4096-column atlas and is 22 of its 32 rows high.
+    EXPECT_FLOAT_EQ(quad[0].texCoord.x, 727.0f / 4096.0f);
+    EXPECT_FLOAT_EQ(quad[0].texCoord.y, 22.0f / 32.0f);
     EXPECT_FLOAT_EQ(quad[1].texCoord.y, 0.0f);
-    EXPECT_FLOAT_EQ(quad[3].texCoord.x, (x + w) / atlas.x);
-    EXPECT_EQ(a.descent, 0);  // 'A' stands on the baseline
-    EXPECT_GT(font->getCharacterInfo('g').descent, 0);
+    EXPECT_FLOAT_EQ(quad[3].texCoord.x, (727.0f + 22.0f) / 4096.0f);
 }
 
 TEST_F(FontTest, SpaceHasNoQuadButAdvances)
@@ -135,10 +137,12 @@ TEST_F(FontTest, GlyphTextureHoldsTheGlyphsBottomRowFirst)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, texels.data());
 
-    int x = 0;
-    for (int code = 0; code < 'T'; ++code)
-        x += font->getCharacterInfo(static_cast<char>(code)).width;
+    // The 84 glyphs before 'T' are 1081 pixels wide together (FreeType's
+    // widths, summed outside this code); 'T' is 19 x 22.
+    const int x = 1081;
     const CharacterInfo& t = font->getCharacterInfo('T');
+    ASSERT_EQ(t.width, 19);
+    ASSERT_EQ(t.height, 22);
     auto coverage = [&](int column, int row) { return texels[size_t(row) * size.x + size_t(x + column)]; };
     // 'T': its bar is on top (the last rows of its cell), its stem alone at
     // the bottom (row 0), so row 0 is covered only in the middle.

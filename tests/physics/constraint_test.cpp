@@ -1,6 +1,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "PhysicsFixture.h"
+#include "physics/CollisionGroups.h"
 #include "physics/ConstraintHinge.h"
 #include "physics/ConstraintHinge2.h"
 #include "physics/PhysicalBodyBox.h"
@@ -25,7 +26,7 @@ protected:
         PhysicsTest::SetUp();
         busObject = object("bus");
         hull = busHullPoints();
-        bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 1000.0f, 2, 17);
+        bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 1000.0f, COL_BUS_BODY, COL_MASK_BUS);
         busObject->addComponent(bus);
     }
 
@@ -33,7 +34,8 @@ protected:
     {
         SceneObject* wheelObject = object("wheel", position);
         PhysicalBody* wheel =
-            physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 50.0f, ALIGN_X, 8, 17);
+            physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 50.0f, ALIGN_X,
+                                                COL_BUS_WHEEL, COL_MASK_BUS);
         wheelObject->addComponent(wheel);
         return wheel;
     }
@@ -95,10 +97,12 @@ TEST_F(ConstraintTest, Hinge2WheelIsPlacedAndCarriedWithTheBus)
 TEST_F(ConstraintTest, DoorChainFollowsTheBusThroughItsArm)
 {
     SceneObject* armObject = object("arm", glm::vec3(1.3f, 0.0f, 2.0f));
-    PhysicalBody* arm = physics->createPhysicalBodyBox(btVector3(0.05f, 0.8f, 0.3f), 5.0f, 4, 17);
+    PhysicalBody* arm = physics->createPhysicalBodyBox(btVector3(0.05f, 0.8f, 0.3f), 5.0f,
+                                                       COL_BUS_DOOR, COL_MASK_BUS);
     armObject->addComponent(arm);
     SceneObject* leafObject = object("leaf", glm::vec3(1.4f, 0.0f, 2.5f));
-    PhysicalBody* leaf = physics->createPhysicalBodyBox(btVector3(0.05f, 1.0f, 0.5f), 10.0f, 4, 16);
+    PhysicalBody* leaf = physics->createPhysicalBodyBox(btVector3(0.05f, 1.0f, 0.5f), 10.0f,
+                                                        COL_BUS_DOOR, COL_MASK_DOOR);
     leafObject->addComponent(leaf);
 
     ConstraintHinge* armHinge = physics->createConstraintHinge(bus, arm, btVector3(1.3f, 0, 1.8f),
@@ -150,9 +154,9 @@ TEST_F(ConstraintTest, CarriedBodyTakesTheCurrentRotationAfterSteps)
 TEST_F(ConstraintTest, JoiningWhatCannotBeJoinedGivesNoConstraint)
 {
     PhysicalBody* wheel = addWheel(glm::vec3(1.2f, 0.4f, -3.0f));
-    PhysicalBody* loose = physics->createPhysicalBodyBox(btVector3(1, 1, 1), 1.0f, 16, 19);
+    PhysicalBody* loose = physics->createPhysicalBodyBox(btVector3(1, 1, 1), 1.0f, COL_PLACED_OBJECT, COL_MASK_BOX);
     PhysicsManager* other = new PhysicsManager;
-    PhysicalBody* foreign = other->createPhysicalBodyBox(btVector3(1, 1, 1), 1.0f, 16, 19);
+    PhysicalBody* foreign = other->createPhysicalBodyBox(btVector3(1, 1, 1), 1.0f, COL_PLACED_OBJECT, COL_MASK_BOX);
 
     struct Case
     {

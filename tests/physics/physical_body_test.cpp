@@ -4,6 +4,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "PhysicsFixture.h"
+#include "physics/CollisionGroups.h"
 #include "physics/PhysicalBodyBox.h"
 #include "physics/PhysicalBodyConvexHull.h"
 #include "physics/PhysicalBodyCylinder.h"
@@ -25,10 +26,11 @@ TEST_F(PhysicsTest, StaticBodyNeverMovesItsObjectButFollowsIt)
 {
     SceneObject* table = object("table", glm::vec3(0.0f, 1.0f, 0.0f));
     table->setRotation(0.0f, 0.4f, 0.0f);
-    PhysicalBody* top = physics->createPhysicalBodyBox(btVector3(2.0f, 0.2f, 2.0f), 0.0f, 16, 30);
+    PhysicalBody* top = physics->createPhysicalBodyBox(btVector3(2.0f, 0.2f, 2.0f), 0.0f,
+                                                       COL_PLACED_OBJECT, COL_MASK_GROUND);
     table->addComponent(top);
     SceneObject* ball = object("ball", glm::vec3(0.2f, 3.0f, 0.1f));
-    ball->addComponent(physics->createPhysicalBodySphere(0.3f, 5.0f, 16, 31));
+    ball->addComponent(physics->createPhysicalBodySphere(0.3f, 5.0f, COL_PLACED_OBJECT, COL_MASK_ALL));
 
     physics->play();
     for (int i = 0; i < 90; ++i)
@@ -46,7 +48,8 @@ TEST_F(PhysicsTest, DynamicBodyWritesWorldPoseAsPositionAndQuaternion)
 {
     SceneObject* crate = object("crate", glm::vec3(0.0f, 5.0f, 0.0f));
     crate->setRotation(0.1f, 0.2f, 0.3f);
-    PhysicalBody* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f, 16, 19);
+    PhysicalBody* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f,
+                                                       COL_PLACED_OBJECT, COL_MASK_BOX);
     crate->addComponent(box);
     box->getRigidBody()->setAngularVelocity(btVector3(0.0f, 3.0f, 1.0f));
 
@@ -73,7 +76,8 @@ TEST_F(PhysicsTest, MovingTheObjectTeleportsTheBodyKeepsItsVelocityAndWakesIt)
     SceneObject* crate = object("crate");
     rack->addChild(crate);
     crate->setPosition(0.0f, 0.0f, 1.0f);
-    PhysicalBody* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f, 16, 19);
+    PhysicalBody* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f,
+                                                       COL_PLACED_OBJECT, COL_MASK_BOX);
     crate->addComponent(box);
 
     // The body takes the object's global pose; the parents' scale is left
@@ -99,11 +103,11 @@ TEST_F(PhysicsTest, MovingTheObjectTeleportsTheBodyKeepsItsVelocityAndWakesIt)
 TEST_F(PhysicsTest, EachBodyKindBuildsItsShape)
 {
     PhysicalBodyCylinder* wheelX =
-        physics->createPhysicalBodyCylinder(btVector3(2.0f, 1.0f, 1.0f), 1.0f, ALIGN_X, 8, 17);
+        physics->createPhysicalBodyCylinder(btVector3(2.0f, 1.0f, 1.0f), 1.0f, ALIGN_X, COL_BUS_WHEEL, COL_MASK_BUS);
     PhysicalBodyCylinder* wheelY =
-        physics->createPhysicalBodyCylinder(btVector3(1.0f, 2.0f, 1.0f), 1.0f, ALIGN_Y, 8, 17);
+        physics->createPhysicalBodyCylinder(btVector3(1.0f, 2.0f, 1.0f), 1.0f, ALIGN_Y, COL_BUS_WHEEL, COL_MASK_BUS);
     PhysicalBodyCylinder* wheelZ =
-        physics->createPhysicalBodyCylinder(btVector3(1.0f, 1.0f, 2.0f), 1.0f, ALIGN_Z, 8, 17);
+        physics->createPhysicalBodyCylinder(btVector3(1.0f, 1.0f, 2.0f), 1.0f, ALIGN_Z, COL_BUS_WHEEL, COL_MASK_BUS);
     struct Case
     {
         PhysicalBodyCylinder* body;
@@ -119,13 +123,15 @@ TEST_F(PhysicsTest, EachBodyKindBuildsItsShape)
     }
     EXPECT_NE(nullptr, dynamic_cast<btCylinderShapeX*>(wheelX->getCollisionShape()));
 
-    PhysicalBodyBox* box = physics->createPhysicalBodyBox(btVector3(1.0f, 2.0f, 3.0f), 1.0f, 16, 19);
+    PhysicalBodyBox* box = physics->createPhysicalBodyBox(btVector3(1.0f, 2.0f, 3.0f), 1.0f,
+                                                          COL_PLACED_OBJECT, COL_MASK_BOX);
     const btVector3 halfExtents = static_cast<btBoxShape*>(box->getCollisionShape())->getHalfExtentsWithMargin();
     EXPECT_VEC3_NEAR(glm::vec3(1.0f, 2.0f, 3.0f), glm::vec3(halfExtents.x(), halfExtents.y(), halfExtents.z()),
                      1e-6f);
-    PhysicalBodySphere* ball = physics->createPhysicalBodySphere(0.75f, 1.0f, 16, 31);
+    PhysicalBodySphere* ball = physics->createPhysicalBodySphere(0.75f, 1.0f, COL_PLACED_OBJECT, COL_MASK_ALL);
     EXPECT_EQ(0.75f, static_cast<btSphereShape*>(ball->getCollisionShape())->getRadius());
-    PhysicalBodyStaticPlane* plane = physics->createPhysicalBodyStaticPlane(btVector3(0, 2, 0), -3.0f, 1, 30);
+    PhysicalBodyStaticPlane* plane = physics->createPhysicalBodyStaticPlane(btVector3(0, 2, 0), -3.0f,
+                                                                            COL_GROUND, COL_MASK_GROUND);
     const btStaticPlaneShape* planeShape = static_cast<btStaticPlaneShape*>(plane->getCollisionShape());
     EXPECT_EQ(btVector3(0, 1, 0), planeShape->getPlaneNormal());
     EXPECT_EQ(-3.0f, planeShape->getPlaneConstant());
@@ -140,7 +146,8 @@ TEST_F(PhysicsTest, EachBodyKindBuildsItsShape)
         vertices[i].normal = glm::vec3(1e30f);
         vertices[i].tangent = glm::vec3(-1e30f);
     }
-    PhysicalBodyConvexHull* hull = physics->createPhysicalBodyConvexHull(vertices.data(), 100, 3.0f, 16, 31);
+    PhysicalBodyConvexHull* hull = physics->createPhysicalBodyConvexHull(vertices.data(), 100, 3.0f,
+                                                                         COL_PLACED_OBJECT, COL_MASK_ALL);
     const btConvexHullShape* hullShape = static_cast<btConvexHullShape*>(hull->getCollisionShape());
     ASSERT_EQ(100, hullShape->getNumPoints());
     for (int i = 0; i < 100; ++i)
@@ -155,17 +162,21 @@ TEST_F(PhysicsTest, EachBodyKindBuildsItsShape)
 // Bullet can simulate, with a log line, never NaN bounds or a crash.
 TEST_F(PhysicsTest, UnusableSizesAndMassesBecomeUsableBodies)
 {
-    PhysicalBodyBox* box = physics->createPhysicalBodyBox(btVector3(0.0f, -1.0f, NaN), 2.0f, 16, 19);
+    PhysicalBodyBox* box = physics->createPhysicalBodyBox(btVector3(0.0f, -1.0f, NaN), 2.0f,
+                                                          COL_PLACED_OBJECT, COL_MASK_BOX);
     EXPECT_EQ(btVector3(0.01f, 0.01f, 0.01f), box->getHalfExtents());
-    PhysicalBodyBox* negative = physics->createPhysicalBodyBox(btVector3(1, 1, 1), -5.0f, 16, 19);
+    PhysicalBodyBox* negative = physics->createPhysicalBodyBox(btVector3(1, 1, 1), -5.0f,
+                                                               COL_PLACED_OBJECT, COL_MASK_BOX);
     EXPECT_EQ(0.0f, negative->getMass());
-    PhysicalBodySphere* ball = physics->createPhysicalBodySphere(-2.0f, NaN, 16, 31);
+    PhysicalBodySphere* ball = physics->createPhysicalBodySphere(-2.0f, NaN, COL_PLACED_OBJECT, COL_MASK_ALL);
     EXPECT_EQ(0.01f, ball->getRadius());
     EXPECT_EQ(0.0f, ball->getMass());
     PhysicalBodyCylinder* wheel =
-        physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 1.0f, static_cast<ShapeAlign>(7), 8, 17);
+        physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 1.0f, static_cast<ShapeAlign>(7),
+                                            COL_BUS_WHEEL, COL_MASK_BUS);
     EXPECT_EQ(ALIGN_Y, wheel->getAlign());
-    PhysicalBodyStaticPlane* plane = physics->createPhysicalBodyStaticPlane(btVector3(0, 0, 0), NaN, 1, 30);
+    PhysicalBodyStaticPlane* plane = physics->createPhysicalBodyStaticPlane(btVector3(0, 0, 0), NaN,
+                                                                            COL_GROUND, COL_MASK_GROUND);
     EXPECT_EQ(btVector3(0, 1, 0), plane->getPlaneNormal());
     EXPECT_EQ(0.0f, plane->getPlaneConstant());
 
@@ -174,16 +185,19 @@ TEST_F(PhysicsTest, UnusableSizesAndMassesBecomeUsableBodies)
     glm::vec3 broken[4] = {glm::vec3(NaN), glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
                            glm::vec3(0.0f, 0.0f, std::numeric_limits<float>::infinity())};
     std::vector<glm::vec3> none;
-    PhysicalBodyConvexHull* empty = physics->createPhysicalBodyConvexHull(none.data(), 0, 1.0f, 16, 31);
+    PhysicalBodyConvexHull* empty = physics->createPhysicalBodyConvexHull(none.data(), 0, 1.0f,
+                                                                          COL_PLACED_OBJECT, COL_MASK_ALL);
     PhysicalBodyConvexHull* null = physics->createPhysicalBodyConvexHull(static_cast<glm::vec3*>(nullptr), 12,
-                                                                         1.0f, 16, 31);
-    PhysicalBodyConvexHull* partly = physics->createPhysicalBodyConvexHull(broken, 4, 1.0f, 16, 31);
+                                                                         1.0f, COL_PLACED_OBJECT, COL_MASK_ALL);
+    PhysicalBodyConvexHull* partly = physics->createPhysicalBodyConvexHull(broken, 4, 1.0f,
+                                                                           COL_PLACED_OBJECT, COL_MASK_ALL);
     EXPECT_EQ(1, static_cast<btConvexHullShape*>(empty->getCollisionShape())->getNumPoints());
     EXPECT_EQ(1, static_cast<btConvexHullShape*>(null->getCollisionShape())->getNumPoints());
     EXPECT_EQ(2, static_cast<btConvexHullShape*>(partly->getCollisionShape())->getNumPoints());
 
     // All of them fall onto a ground plane and stay finite and above it.
-    PhysicalBody* ground = physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f, 1, 30);
+    PhysicalBody* ground = physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f,
+                                                                  COL_GROUND, COL_MASK_GROUND);
     object("ground")->addComponent(ground);
     PhysicalBody* bodies[] = {box, negative, ball, wheel, empty, null, partly};
     for (int i = 0; i < 7; ++i)

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "PhysicsFixture.h"
+#include "physics/CollisionGroups.h"
 #include "physics/ConstraintHinge.h"
 #include "physics/ConstraintHinge2.h"
 #include "physics/PhysicalBodyBox.h"
@@ -35,7 +36,8 @@ private:
 TEST_F(PhysicsTest, StoppedWorldTouchesNoBodyAndNoObject)
 {
     SceneObject* crate = object("crate", glm::vec3(0.0f, 5.0f, 0.0f));
-    PhysicalBodyBox* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f, 16, 19);
+    PhysicalBodyBox* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f,
+                                                          COL_PLACED_OBJECT, COL_MASK_BOX);
     crate->addComponent(box);
     std::vector<std::string> notified;
     NotifyRecorder recorder("crate", notified);
@@ -65,7 +67,8 @@ TEST_F(PhysicsTest, InactiveObjectStaysWhileItsBodyFallsAndZeroStepCatchesItUp)
     SceneObject* parent = object("trailer");
     SceneObject* crate = object("crate", glm::vec3(0.0f, 10.0f, 0.0f));
     parent->addChild(crate);
-    PhysicalBodyBox* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f, 16, 19);
+    PhysicalBodyBox* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f,
+                                                          COL_PLACED_OBJECT, COL_MASK_BOX);
     crate->addComponent(box);
 
     parent->setIsActive(false);  // the crate is inactive through its parent
@@ -89,7 +92,7 @@ TEST_F(PhysicsTest, InactiveObjectStaysWhileItsBodyFallsAndZeroStepCatchesItUp)
 TEST_F(PhysicsTest, OneCallAdvancesAtMostTwoInternalSteps)
 {
     SceneObject* puck = object("puck");
-    PhysicalBodySphere* sphere = physics->createPhysicalBodySphere(0.5f, 1.0f, 16, 31);
+    PhysicalBodySphere* sphere = physics->createPhysicalBodySphere(0.5f, 1.0f, COL_PLACED_OBJECT, COL_MASK_ALL);
     puck->addComponent(sphere);
     sphere->getRigidBody()->setGravity(btVector3(0.0f, 0.0f, 0.0f));
     sphere->getRigidBody()->setLinearVelocity(btVector3(1.0f, 0.0f, 0.0f));
@@ -116,7 +119,8 @@ TEST_F(PhysicsTest, RemovalMovesTheLastBodyIntoTheGapAndUpdatesInArrayOrder)
     {
         const std::string name = "body" + std::to_string(i + 1);
         objects[i] = object(name, glm::vec3(3.0f * i, 5.0f, 0.0f));
-        bodies[i] = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f, 16, 19);
+        bodies[i] = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f,
+                                                   COL_PLACED_OBJECT, COL_MASK_BOX);
         objects[i]->addComponent(bodies[i]);
         recorders.push_back(new NotifyRecorder(name, notified));
         objects[i]->addComponent(recorders.back());
@@ -153,9 +157,10 @@ TEST_F(PhysicsTest, BodyJoinedInTheWorldIsNotRemovedUntilItsConstraintIsTakenBac
     SceneObject* busObject = object("bus");
     SceneObject* wheelObject = object("wheel", glm::vec3(1.2f, 0.4f, -3.0f));
     std::vector<glm::vec3> hull = busHullPoints();
-    PhysicalBody* bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 100.0f, 2, 17);
+    PhysicalBody* bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 100.0f, COL_BUS_BODY, COL_MASK_BUS);
     busObject->addComponent(bus);
-    PhysicalBody* wheel = physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 10.0f, ALIGN_X, 8, 17);
+    PhysicalBody* wheel = physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 10.0f, ALIGN_X,
+                                                              COL_BUS_WHEEL, COL_MASK_BUS);
     wheelObject->addComponent(wheel);
     ConstraintHinge2* joint = physics->createConstraintHinge2(bus, wheel, btVector3(1.2f, 0.4f, -3.0f),
                                                               btVector3(0, 1, 0), btVector3(1, 0, 0));
@@ -183,6 +188,59 @@ TEST_F(PhysicsTest, BodyJoinedInTheWorldIsNotRemovedUntilItsConstraintIsTakenBac
     EXPECT_TRUE(bus->getConstraints().empty());
 }
 
+// A map loader drops half-built objects: the bodies it made stay with this
+// manager, so they must forget the object or the next step writes into it.
+TEST_F(PhysicsTest, DestroyedObjectsBodyForgetsItAndItsChildrenBecomeRoots)
+{
+    SceneObject* crate = object("crate", glm::vec3(0.0f, 5.0f, 0.0f));
+    PhysicalBody* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f, COL_PLACED_OBJECT,
+                                                       COL_MASK_BOX);
+    crate->addComponent(box);
+    SceneObject* lid = object("lid");
+    crate->addChild(lid);
+    lid->setPosition(0.0f, 1.0f, 0.0f);
+    PhysicalBody* lidBody = physics->createPhysicalBodyBox(btVector3(0.5f, 0.1f, 0.5f), 0.0f, COL_PLACED_OBJECT,
+                                                           COL_MASK_GROUND);
+    lid->addComponent(lidBody);
+    EXPECT_VEC3_NEAR(glm::vec3(0.0f, 6.0f, 0.0f), origin(lidBody), 1e-6f);
+
+    // A wheel hinged to a bus body, whose object goes while the joint stays.
+    SceneObject* busObject = object("bus");
+    std::vector<glm::vec3> hull = busHullPoints();
+    PhysicalBody* bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 100.0f, COL_BUS_BODY, COL_MASK_BUS);
+    busObject->addComponent(bus);
+    SceneObject* wheelObject = object("wheel", glm::vec3(1.2f, 0.4f, -3.0f));
+    PhysicalBody* wheel = physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 10.0f, ALIGN_X,
+                                                              COL_BUS_WHEEL, COL_MASK_BUS);
+    wheelObject->addComponent(wheel);
+    ASSERT_NE(nullptr, physics->createConstraintHinge2(bus, wheel, btVector3(1.2f, 0.4f, -3.0f),
+                                                       btVector3(0, 1, 0), btVector3(1, 0, 0)));
+
+    physics->play();
+    physics->simulate(STEP);
+    scene->removeSceneObject(crate);
+    scene->removeSceneObject(wheelObject);
+    EXPECT_EQ(nullptr, box->getSceneObject());
+    EXPECT_EQ(nullptr, wheel->getSceneObject());
+    // The lid is a root now, and its body went where the lid now is.
+    EXPECT_FALSE(lid->hasParent());
+    EXPECT_VEC3_NEAR(glm::vec3(0.0f, 1.0f, 0.0f), origin(lidBody), 1e-6f);
+
+    // The world steps on: the bodies keep simulating and write nowhere
+    // (under the sanitizers a write into a freed object would stop here).
+    const float fallenFrom = origin(box).y;
+    for (int i = 0; i < 30; ++i)
+        physics->simulate(STEP);
+    EXPECT_LT(origin(box).y, fallenFrom);
+    // Moving the bus carries no freed wheel object along.
+    busObject->setPosition(5.0f, 0.0f, 0.0f);
+    EXPECT_EQ(4, physics->getPhysicalBodiesCount());
+
+    // The body of a gone object can still be taken out of the world.
+    physics->removePhysicalBody(box);
+    EXPECT_EQ(3, physics->getPhysicalBodiesCount());
+}
+
 TEST_F(PhysicsTest, TeardownLogsAndDeletesConstraintsBeforeBodies)
 {
     SceneObject* busObject = object("bus");
@@ -190,13 +248,15 @@ TEST_F(PhysicsTest, TeardownLogsAndDeletesConstraintsBeforeBodies)
     SceneObject* doorObject = object("door", glm::vec3(1.3f, 0.0f, 2.0f));
     SceneObject* spareObject = object("spare", glm::vec3(-1.2f, 0.4f, -3.0f));
     std::vector<glm::vec3> hull = busHullPoints();
-    PhysicalBody* bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 100.0f, 2, 17);
+    PhysicalBody* bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 100.0f, COL_BUS_BODY, COL_MASK_BUS);
     busObject->addComponent(bus);
-    PhysicalBody* wheel = physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 10.0f, ALIGN_X, 8, 17);
+    PhysicalBody* wheel = physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 10.0f, ALIGN_X,
+                                                              COL_BUS_WHEEL, COL_MASK_BUS);
     wheelObject->addComponent(wheel);
-    PhysicalBody* door = physics->createPhysicalBodyBox(btVector3(0.05f, 1.0f, 0.5f), 5.0f, 4, 17);
+    PhysicalBody* door = physics->createPhysicalBodyBox(btVector3(0.05f, 1.0f, 0.5f), 5.0f,
+                                                        COL_BUS_DOOR, COL_MASK_BUS);
     doorObject->addComponent(door);
-    PhysicalBody* spare = physics->createPhysicalBodySphere(0.5f, 10.0f, 8, 17);
+    PhysicalBody* spare = physics->createPhysicalBodySphere(0.5f, 10.0f, COL_BUS_WHEEL, COL_MASK_BUS);
     spareObject->addComponent(spare);
 
     ConstraintHinge2* suspension = physics->createConstraintHinge2(
@@ -270,9 +330,15 @@ TEST_F(PhysicsTest, CollisionGroupsAndMasksFilterPairsAsTheCallersNeed)
         short mask;
     };
     const Member members[] = {
-        {"ground", 1, 30},       {"bus body", 2, 17},     {"wheel", 8, 17},
-        {"door", 4, 17},         {"door leaf", 4, 16},    {"door arm 2", 4, 0},
-        {"placed box", 16, 19},  {"dynamic hull", 16, 31}, {"static hull", 16, 30},
+        {"ground", COL_GROUND, COL_MASK_GROUND},
+        {"bus body", COL_BUS_BODY, COL_MASK_BUS},
+        {"wheel", COL_BUS_WHEEL, COL_MASK_BUS},
+        {"door", COL_BUS_DOOR, COL_MASK_BUS},
+        {"door leaf", COL_BUS_DOOR, COL_MASK_DOOR},
+        {"door arm 2", COL_BUS_DOOR, COL_NOTHING},
+        {"placed box", COL_PLACED_OBJECT, COL_MASK_BOX},
+        {"dynamic hull", COL_PLACED_OBJECT, COL_MASK_ALL},
+        {"static hull", COL_PLACED_OBJECT, COL_MASK_GROUND},
     };
     struct Pair
     {
@@ -316,11 +382,12 @@ TEST_F(PhysicsTest, CollisionGroupsAndMasksFilterPairsAsTheCallersNeed)
 
 TEST_F(PhysicsTest, HingedWheelNeverTouchesTheBusBodyButRestsOnTheGround)
 {
-    PhysicalBody* ground = physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f, 1, 30);
+    PhysicalBody* ground = physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f,
+                                                                  COL_GROUND, COL_MASK_GROUND);
     object("ground")->addComponent(ground);
     SceneObject* busObject = object("bus");
     std::vector<glm::vec3> hull = busHullPoints();
-    PhysicalBody* bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 1000.0f, 2, 17);
+    PhysicalBody* bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 1000.0f, COL_BUS_BODY, COL_MASK_BUS);
     busObject->addComponent(bus);
     // Each wheel overlaps the bus body's hull, so only the filtering keeps
     // them apart.
@@ -329,7 +396,8 @@ TEST_F(PhysicsTest, HingedWheelNeverTouchesTheBusBodyButRestsOnTheGround)
         for (float z : {-3.0f, 3.0f})
         {
             PhysicalBody* wheel =
-                physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.2f, 1.2f), 50.0f, ALIGN_X, 8, 17);
+                physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.2f, 1.2f), 50.0f, ALIGN_X,
+                                                    COL_BUS_WHEEL, COL_MASK_BUS);
             object("wheel", glm::vec3(x, -0.4f, z))->addComponent(wheel);
             ConstraintHinge2* joint = physics->createConstraintHinge2(
                 bus, wheel, btVector3(x, -0.4f, z), btVector3(0, 1, 0), btVector3(1, 0, 0));
@@ -371,10 +439,12 @@ TEST_F(PhysicsTest, HingedWheelNeverTouchesTheBusBodyButRestsOnTheGround)
 // exactly as a bare Bullet world with the same settings has it.
 TEST_F(PhysicsTest, WriteBackLeavesTheSimulationAsBareBulletRunsIt)
 {
-    PhysicalBody* ground = physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f, 1, 30);
+    PhysicalBody* ground = physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f,
+                                                                  COL_GROUND, COL_MASK_GROUND);
     object("ground")->addComponent(ground);
     SceneObject* crate = object("crate", glm::vec3(0.3f, 4.0f, -0.2f));
-    PhysicalBody* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 2.0f, 16, 19);
+    PhysicalBody* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 2.0f,
+                                                       COL_PLACED_OBJECT, COL_MASK_BOX);
     crate->addComponent(box);
     box->getRigidBody()->setAngularVelocity(btVector3(1.0f, 2.0f, 0.5f));
 
@@ -388,13 +458,13 @@ TEST_F(PhysicsTest, WriteBackLeavesTheSimulationAsBareBulletRunsIt)
     btStaticPlaneShape planeShape(btVector3(0, 1, 0), 0.0f);
     btDefaultMotionState planeState;
     btRigidBody plane(btRigidBody::btRigidBodyConstructionInfo(0.0f, &planeState, &planeShape));
-    world.addRigidBody(&plane, 1, 30);
+    world.addRigidBody(&plane, COL_GROUND, COL_MASK_GROUND);
     btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
     btVector3 inertia(0, 0, 0);
     boxShape.calculateLocalInertia(2.0f, inertia);
     btDefaultMotionState boxState(btTransform(btQuaternion::getIdentity(), btVector3(0.3f, 4.0f, -0.2f)));
     btRigidBody bare(btRigidBody::btRigidBodyConstructionInfo(2.0f, &boxState, &boxShape, inertia));
-    world.addRigidBody(&bare, 16, 19);
+    world.addRigidBody(&bare, COL_PLACED_OBJECT, COL_MASK_BOX);
     bare.setAngularVelocity(btVector3(1.0f, 2.0f, 0.5f));
 
     physics->play();
@@ -420,13 +490,14 @@ btTransform runVehicleScene(int steps)
 {
     PhysicsManager* physics = new PhysicsManager;
     SceneManager* scene = new SceneManager(physics, nullptr);
-    PhysicalBody* ground = physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f, 1, 30);
+    PhysicalBody* ground = physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f,
+                                                                  COL_GROUND, COL_MASK_GROUND);
     scene->addSceneObject("ground")->addComponent(ground);
     SceneObject* busObject = scene->addSceneObject("bus");
     std::vector<glm::vec3> hull;
     for (int i = 0; i < 8; ++i)
         hull.emplace_back((i & 1) ? 1.25f : -1.25f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 4.0f : -4.0f);
-    PhysicalBody* bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 1000.0f, 2, 17);
+    PhysicalBody* bus = physics->createPhysicalBodyConvexHull(hull.data(), 8, 1000.0f, COL_BUS_BODY, COL_MASK_BUS);
     busObject->addComponent(bus);
     bus->getRigidBody()->setActivationState(DISABLE_DEACTIVATION);
     std::vector<PhysicalBody*> driven;
@@ -436,7 +507,8 @@ btTransform runVehicleScene(int steps)
             SceneObject* wheelObject = scene->addSceneObject("wheel");
             wheelObject->setPosition(x, -0.4f, z);
             PhysicalBody* wheel =
-                physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 50.0f, ALIGN_X, 8, 17);
+                physics->createPhysicalBodyCylinder(btVector3(0.3f, 1.0f, 1.0f), 50.0f, ALIGN_X,
+                                                    COL_BUS_WHEEL, COL_MASK_BUS);
             wheelObject->addComponent(wheel);
             wheel->getRigidBody()->setFriction(10.0f);
             ConstraintHinge2* joint = physics->createConstraintHinge2(
@@ -454,7 +526,8 @@ btTransform runVehicleScene(int steps)
     {
         SceneObject* crateObject = scene->addSceneObject("crate");
         crateObject->setPosition(-3.0f + 1.1f * i, 3.0f + 0.7f * i, -12.0f);
-        crateObject->addComponent(physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 20.0f, 16, 19));
+        crateObject->addComponent(physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 20.0f,
+                                                                 COL_PLACED_OBJECT, COL_MASK_BOX));
     }
     busObject->setPosition(0.0f, 1.2f, 0.0f);
     busObject->setRotation(0.0f, 0.3f, 0.0f);

@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 
 #include "PhysicsFixture.h"
+#include "physics/CollisionGroups.h"
 #include "Graphics/Model.h"
 #include "Graphics/RModel.h"
 #include "physics/PhysicalBodyBox.h"
@@ -58,7 +59,8 @@ TEST_F(PhysicsTest, TriangleMeshHoldsTheModelsTrianglesInIndexOrder)
     RModel* model = makeModel(positions, indexList);
 
     testing::internal::CaptureStdout();
-    PhysicalBodyBvtTriangleMesh* body = physics->createPhysicalBodyBvtTriangleMesh(model, 16, 30);
+    PhysicalBodyBvtTriangleMesh* body = physics->createPhysicalBodyBvtTriangleMesh(model,
+                                                                                   COL_PLACED_OBJECT, COL_MASK_GROUND);
     EXPECT_EQ("BvtTriangleMeshShape - Konstruktor\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(model, body->getModel());
     EXPECT_EQ(0.0f, body->getMass());
@@ -99,7 +101,8 @@ TEST_F(PhysicsTest, BoxDroppedOnTheTriangleGroundComesToRestOnIt)
 {
     RModel* ground = makeGround(21);
     SceneObject* terrain = object("terrain");
-    PhysicalBodyBvtTriangleMesh* groundBody = physics->createPhysicalBodyBvtTriangleMesh(ground, 1, 30);
+    PhysicalBodyBvtTriangleMesh* groundBody = physics->createPhysicalBodyBvtTriangleMesh(ground,
+                                                                                         COL_GROUND, COL_MASK_GROUND);
     groundBody->setRestitution(0.9f);
     groundBody->getRigidBody()->setFriction(1.0f);
     terrain->addComponent(groundBody);
@@ -107,7 +110,8 @@ TEST_F(PhysicsTest, BoxDroppedOnTheTriangleGroundComesToRestOnIt)
 
     SceneObject* crate = object("crate", glm::vec3(0.3f, 3.0f, -0.7f));
     crate->setRotation(0.3f, 0.5f, 0.1f);
-    PhysicalBody* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 20.0f, 16, 19);
+    PhysicalBody* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 20.0f,
+                                                       COL_PLACED_OBJECT, COL_MASK_BOX);
     crate->addComponent(box);
 
     physics->play();
@@ -133,14 +137,16 @@ TEST_F(PhysicsTest, ModelsWithoutTrianglesGiveAnEmptyShapeThatTouchesNothing)
     RModel* models[] = {nullptr, noIndices, halfTriangle, noVertices};
     for (RModel* model : models)
     {
-        PhysicalBodyBvtTriangleMesh* body = physics->createPhysicalBodyBvtTriangleMesh(model, 1, 30);
+        PhysicalBodyBvtTriangleMesh* body = physics->createPhysicalBodyBvtTriangleMesh(model,
+                                                                                       COL_GROUND, COL_MASK_GROUND);
         object("ground")->addComponent(body);
         EXPECT_EQ(EMPTY_SHAPE_PROXYTYPE, body->getCollisionShape()->getShapeType());
         EXPECT_EQ(0, body->getTriangleMesh()->getNumTriangles());
     }
 
     SceneObject* crate = object("crate", glm::vec3(0.0f, 1.0f, 0.0f));
-    crate->addComponent(physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f, 16, 19));
+    crate->addComponent(physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f,
+                                                       COL_PLACED_OBJECT, COL_MASK_BOX));
     physics->play();
     for (int i = 0; i < 60; ++i)
         physics->simulate(STEP);

@@ -81,12 +81,31 @@ TEST_F(ResourceManagerTest, ShaderVariantsAreKeyedByFilesAndDefines)
     EXPECT_EQ(manager()->loadShader("Shaders/s.vert", "Shaders/s.frag", {"SOLID"}), solid);
 }
 
-TEST_F(ResourceManagerTest, AKeyOfAnotherClassGivesNull)
+// A texture is never null, even under a key another kind of resource holds:
+// the key is no image, so the texture is the placeholder, and it is kept.
+TEST_F(ResourceManagerTest, AKeyOfAnotherClassGivesAPlaceholderTextureWithOneLine)
 {
+    const std::string key = "Shaders/s.vert;Shaders/s.frag;SOLID";
     RShader* shader = manager()->loadShader("Shaders/s.vert", "Shaders/s.frag", {"SOLID"});
     ASSERT_NE(shader, nullptr);
-    EXPECT_EQ(manager()->loadTexture("Shaders/s.vert;Shaders/s.frag;SOLID"), nullptr);
-    EXPECT_EQ(manager()->getResourceCount(), 1u);
+
+    ::testing::internal::CaptureStdout();
+    RTexture2D* texture = manager()->loadTexture(key);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getSize(), glm::uvec2(1, 1));
+    EXPECT_EQ(count(log, "ResourceManager: \"" + key + "\" is already loaded as another kind of resource"), 1u)
+        << log;
+    EXPECT_EQ(count(log, "Resource istnieje"), 0u) << log;
+
+    // Both stay cached under the one key, each found by its own kind.
+    EXPECT_EQ(manager()->getResourceCount(), 2u);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(manager()->loadTexture(key), texture);
+    EXPECT_EQ(manager()->loadShader("Shaders/s.vert", "Shaders/s.frag", {"SOLID"}), shader);
+    EXPECT_EQ(count(::testing::internal::GetCapturedStdout(), "Resource istnieje. Zwracam istniejacy zasob: " + key),
+              2u);
+    EXPECT_EQ(manager()->findResource(key), shader);  // the first loaded
 }
 
 TEST_F(ResourceManagerTest, ClearDeletesEverythingInLoadOrder)

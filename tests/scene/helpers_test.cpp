@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 
+#include "scene/BulletHelpers.h"
 #include "scene/Helpers.h"
 
 namespace

@@ -247,14 +247,26 @@ TEST(SceneObjectHierarchy, AnAncestorCannotBecomeAChild)
     expectVecNear(child.transformLocalPointToGlobal(glm::vec3(0.0f)), glm::vec3(1, 0, 0));
 }
 
-TEST(SceneObjectHierarchy, DestroyingAParentDetachesItsChildren)
+TEST(SceneObjectHierarchy, DestroyingAParentDetachesItsChildrenAndTellsThem)
 {
+    std::vector<std::string> journal;
     auto parent = std::make_unique<SceneObject>("parent", nullptr, nullptr);
     SceneObject child("child", nullptr, parent.get());
+    RecordingComponent childSound("child", &journal);
+    child.addComponent(&childSound);
     parent->setPosition(3.0f, 0.0f, 0.0f);
+    child.setPosition(0.0f, 1.0f, 0.0f);
+    // Read first, so the cached matrices hold the parent's move.
+    expectVecNear(child.transformLocalPointToGlobal(glm::vec3(0.0f)), glm::vec3(3, 1, 0));
+
+    journal.clear();
     parent.reset();
     EXPECT_FALSE(child.hasParent());
-    expectVecNear(child.transformLocalPointToGlobal(glm::vec3(0.0f)), glm::vec3(0.0f));
+    expectVecNear(child.transformLocalPointToGlobal(glm::vec3(0.0f)), glm::vec3(0, 1, 0));
+    // The component heard of it and read the pose without the parent.
+    EXPECT_EQ(journal, std::vector<std::string>{"child"});
+    expectVecNear(childSound.lastSeenPosition, glm::vec3(0, 1, 0));
+    child.removeComponent(&childSound);
 
     SceneObject keeper("keeper", nullptr, nullptr);
     {
@@ -306,9 +318,11 @@ TEST(SceneObjectComponents, LookupAndOwnership)
         // A tree component belongs to its object: removing deletes it.
         object.removeComponent(object.getComponent(CT_TREE_COMPONENT));
         EXPECT_EQ(treesDestroyed, 1);
-        // Bodies stay with their manager: removing only detaches.
+        // Bodies stay with their manager: removing only detaches, and the
+        // body forgets the object.
         object.removeComponent(&body1);
         EXPECT_EQ(object.getComponentsCount(), 2u);
+        EXPECT_EQ(body1.getSceneObject(), nullptr);
         object.removeComponent(&body1);  // not attached any more: no effect
         EXPECT_EQ(object.getComponentsCount(), 2u);
         object.removeComponent(&body2);

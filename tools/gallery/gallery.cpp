@@ -37,6 +37,7 @@
 #include "Graphics/Renderer.h"
 #include "gui/GUIManager.h"
 #include "gui/Label.h"
+#include "resources/Log.h"
 #include "resources/ResourceManager.h"
 #include "scene/SceneManager.h"
 
@@ -45,8 +46,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const int TILE = 256;
-const int COLUMNS = 4;
+constexpr int TILE = 256;
+constexpr int COLUMNS = 4;
+// Dark grey: the background of the sheet and the frame between thumbnails.
+constexpr unsigned char BACKGROUND = 40;
 
 struct Framebuffer
 {
@@ -109,39 +112,37 @@ bool declaresHull(const std::string& modelPath)
     return false;
 }
 
-}  // namespace
+struct Options
+{
+    std::string dataDir;
+    std::string output;
+    std::set<std::string> needHull;
+};
 
-int main(int argc, char** argv)
+// False, with the usage line, when the two folders are not given.
+bool parseArguments(int argc, char** argv, Options& options)
 {
     if (argc < 3)
     {
-        std::cerr << "usage: gallery DATA_DIR OUT.png [--hull RELATIVE/PATH.3ds ...]" << std::endl;
-        return 2;
+        logError("usage: gallery DATA_DIR OUT.png [--hull RELATIVE/PATH.3ds ...]");
+        return false;
     }
-    const std::string output = fs::absolute(argv[2]).string();
-    std::set<std::string> needHull;
+    options.dataDir = argv[1];
+    options.output = fs::absolute(argv[2]).string();
     for (int i = 3; i < argc; ++i)
         if (std::string(argv[i]) == "--hull" && i + 1 < argc)
-            needHull.insert(argv[++i]);
+            options.needHull.insert(argv[++i]);
+    return true;
+}
 
-    std::error_code ec;
-    fs::current_path(argv[1], ec);
-    if (ec)
-    {
-        std::cerr << "gallery: no data folder at " << argv[1] << std::endl;
-        return 2;
-    }
-    const std::vector<std::string> models = findModels(".");
-    if (models.empty())
-    {
-        std::cerr << "gallery: no 3DS models below " << argv[1] << std::endl;
-        return 1;
-    }
-
+// A hidden window whose 3.3 core context the driver is initialised on; null,
+// with a line saying what is missing, when there is none.
+GLFWwindow* openContext()
+{
     if (!glfwInit())
     {
-        std::cerr << "gallery: needs a display (run it under xvfb-run)" << std::endl;
-        return 2;
+        logError("gallery: needs a display (run it under xvfb-run)");
+        return nullptr;
     }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -150,139 +151,248 @@ int main(int argc, char** argv)
     GLFWwindow* window = glfwCreateWindow(64, 64, "gallery", nullptr, nullptr);
     if (window == nullptr)
     {
-        std::cerr << "gallery: no OpenGL 3.3 core context" << std::endl;
+        logError("gallery: no OpenGL 3.3 core context");
         glfwTerminate();
-        return 2;
+        return nullptr;
     }
     glfwMakeContextCurrent(window);
     if (!OGLDriver::getInstance()->initialize())
     {
-        std::cerr << "gallery: the OpenGL driver could not be initialised" << std::endl;
+        logError("gallery: the OpenGL driver could not be initialised");
         glfwTerminate();
-        return 2;
+        return nullptr;
+    }
+    return window;
+}
+
+// The PNG being assembled: COLUMNS thumbnails a row, top-down rows.
+struct ContactSheet
+{
+    int width;
+    int height;
+    std::vector<unsigned char> pixels;
+
+    explicit ContactSheet(size_t count)
+        : width(COLUMNS * TILE), height((static_cast<int>(count) + COLUMNS - 1) / COLUMNS * TILE),
+          pixels(static_cast<size_t>(width) * height * 4, BACKGROUND)
+    {
+        // Opaque: the grey shows where a model could not be drawn.
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = 255;
     }
 
-    const int rows = (static_cast<int>(models.size()) + COLUMNS - 1) / COLUMNS;
-    const int sheetWidth = COLUMNS * TILE, sheetHeight = rows * TILE;
-    // Dark grey, opaque: what shows where a model could not be drawn.
-    std::vector<unsigned char> sheet(static_cast<size_t>(sheetWidth) * sheetHeight * 4, 40);
-    for (size_t i = 3; i < sheet.size(); i += 4)
-        sheet[i] = 255;
-    std::vector<unsigned char> tile(static_cast<size_t>(TILE) * TILE * 4);
-    std::vector<std::string> failures;
-
+    // Copies a tile read back from OpenGL into place `index`, with a thin
+    // frame on its top and left edges.
+    void place(size_t index, const std::vector<unsigned char>& tile)
     {
-        Framebuffer framebuffer;
-        if (!framebuffer.create(TILE, TILE))
+        const int column = static_cast<int>(index) % COLUMNS, row = static_cast<int>(index) / COLUMNS;
+        for (int y = 0; y < TILE; ++y)
         {
-            std::cerr << "gallery: cannot make a framebuffer" << std::endl;
-            return 2;
-        }
-        Renderer* renderer = new Renderer(TILE, TILE);
-        SceneManager scene(nullptr, nullptr);
-        GraphicsManager* graphics = GraphicsManager::getInstance();
-        RFont* font = ResourceManager::getInstance()->loadFont("fonts/arial.ttf", 32);
-
-        SceneObject* cameraObject = scene.addSceneObject("gallery camera");
-        CameraStatic* camera = graphics->addCameraStatic(TILE, TILE, 45.0f, 0.1f, 1000.0f);
-        cameraObject->addComponent(camera);
-        SceneObject* sun = scene.addSceneObject("gallery light");
-        sun->addComponent(graphics->addDirectionalLight(glm::vec3(1.0f), 0.45f, 0.75f));
-
-        for (size_t index = 0; index < models.size(); ++index)
-        {
-            const std::string& path = models[index];
-            std::string folder = fs::path(path).parent_path().string() + "/";
-            if (fs::is_directory(folder + "textures"))
-                folder += "textures/";
-            const bool hullExpected = needHull.count(path) > 0 || declaresHull(path);
-            RModel* model = ResourceManager::getInstance()->loadModel(path, folder);
-            if (model == nullptr)
-            {
-                failures.push_back(path + ": does not load");
-                continue;
-            }
-            if (model->getIndicesSize() == 0 || model->getQuantumOfMeshes() == 0)
-                failures.push_back(path + ": has no triangles to draw");
-            if (hullExpected && model->getCollisionMeshSize() == 0)
-                failures.push_back(path + ": has no \"Collision\" hull");
-
-            glm::vec3 low(FLT_MAX), high(-FLT_MAX);
-            for (unsigned int i = 0; i < model->getQuantumOfVertices(); ++i)
-            {
-                low = glm::min(low, model->getVertices()[i].position);
-                high = glm::max(high, model->getVertices()[i].position);
-            }
-            if (model->getQuantumOfVertices() == 0)
-                low = high = glm::vec3(0.0f);
-            const glm::vec3 centre = (low + high) * 0.5f;
-            const float radius = std::max(0.5f * glm::length(high - low), 0.05f);
-
-            // A three-quarter view from the front right and above, lit from
-            // over the camera's left shoulder.
-            const glm::vec3 eye = centre + glm::normalize(glm::vec3(1.0f, 0.55f, 1.25f)) * radius * 2.7f;
-            cameraObject->setPosition(eye);
-            cameraObject->setRotation(anglesFor(centre - eye));
-            camera->setNearValue(radius * 0.05f);
-            camera->setFarValue(radius * 10.0f);
-            sun->setRotation(anglesFor(glm::vec3(-0.4f, -1.0f, -0.6f)));
-
-            SceneObject* object = scene.addSceneObject(path);
-            object->addComponent(graphics->addRenderObject(new RenderObject(model)));
-
-            GUIManager gui;
-            if (font != nullptr)
-            {
-                Label* label = gui.addLabel(font, fs::path(path).filename().string() + "  " +
-                                                      std::to_string(model->getIndicesSize() / 3) + " tris");
-                label->setColor(glm::vec4(0.05f, 0.05f, 0.1f, 1.0f));
-                label->scale(0.5f, 0.5f);
-                label->setPosition(6.0f, 6.0f, 0.0f);
-            }
-
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
-            glViewport(0, 0, TILE, TILE);
-            renderer->render(graphics->getRenderData());
-            renderer->renderGUI(gui.getGUIRenderList());
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, TILE, TILE, GL_RGBA, GL_UNSIGNED_BYTE, tile.data());
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            scene.removeSceneObject(object);
-
             // OpenGL's rows run bottom-up, the PNG's top-down.
-            const int column = static_cast<int>(index) % COLUMNS, row = static_cast<int>(index) / COLUMNS;
-            for (int y = 0; y < TILE; ++y)
-            {
-                const unsigned char* source = &tile[static_cast<size_t>(TILE - 1 - y) * TILE * 4];
-                unsigned char* target = &sheet[(static_cast<size_t>(row * TILE + y) * sheetWidth + column * TILE) * 4];
-                std::copy(source, source + TILE * 4, target);
-                // A thin frame between thumbnails.
-                if (y == 0)
-                    std::fill(target, target + TILE * 4, 40);
-                target[0] = target[1] = target[2] = 40;
-            }
+            const unsigned char* source = &tile[static_cast<size_t>(TILE - 1 - y) * TILE * 4];
+            unsigned char* target = &pixels[(static_cast<size_t>(row * TILE + y) * width + column * TILE) * 4];
+            std::copy(source, source + TILE * 4, target);
+            if (y == 0)
+                std::fill(target, target + TILE * 4, BACKGROUND);
+            target[0] = target[1] = target[2] = BACKGROUND;
         }
-        renderer->drop();
+    }
+};
+
+// What a content maker must fix: a model that has no triangles, or lacks a
+// hull it is expected to have.
+void checkModel(const std::string& path, const RModel& model, bool hullExpected, std::vector<std::string>& failures)
+{
+    if (model.getIndicesSize() == 0 || model.getQuantumOfMeshes() == 0)
+        failures.push_back(path + ": has no triangles to draw");
+    if (hullExpected && model.getCollisionMeshSize() == 0)
+        failures.push_back(path + ": has no \"Collision\" hull");
+}
+
+// The renderer, a camera and a light in a scene of their own; draws one
+// model at a time into an off-screen tile.
+class Studio
+{
+public:
+    Studio()
+        : _renderer(new Renderer(TILE, TILE)),
+          _scene(nullptr, nullptr),
+          _graphics(GraphicsManager::getInstance()),
+          _font(ResourceManager::getInstance()->loadFont("fonts/arial.ttf", 32))
+    {
+        _cameraObject = _scene.addSceneObject("gallery camera");
+        _camera = _graphics->addCameraStatic(TILE, TILE, 45.0f, 0.1f, 1000.0f);
+        _cameraObject->addComponent(_camera);
+        _sun = _scene.addSceneObject("gallery light");
+        _sun->addComponent(_graphics->addDirectionalLight(glm::vec3(1.0f), 0.45f, 0.75f));
+    }
+    ~Studio() { _renderer->drop(); }
+
+    Studio(const Studio&) = delete;
+    Studio& operator=(const Studio&) = delete;
+
+    // Draws the model, framed and named, and reads the tile back.
+    void draw(const std::string& path, RModel* model, const Framebuffer& framebuffer, std::vector<unsigned char>& tile)
+    {
+        frame(*model);
+        SceneObject* object = _scene.addSceneObject(path);
+        object->addComponent(_graphics->addRenderObject(new RenderObject(model)));
+        GUIManager gui;
+        caption(gui, path, *model);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
+        glViewport(0, 0, TILE, TILE);
+        _renderer->render(_graphics->getRenderData());
+        _renderer->renderGUI(gui.getGUIRenderList());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, TILE, TILE, GL_RGBA, GL_UNSIGNED_BYTE, tile.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        _scene.removeSceneObject(object);
     }
 
-    int status = 0;
-    if (!stbi_write_png(output.c_str(), sheetWidth, sheetHeight, 4, sheet.data(), sheetWidth * 4))
+private:
+    // A three-quarter view from the front right and above of the model's
+    // bounding box, lit from over the camera's left shoulder.
+    void frame(const RModel& model)
     {
-        std::cerr << "gallery: cannot write " << output << std::endl;
+        glm::vec3 low(FLT_MAX), high(-FLT_MAX);
+        for (unsigned int i = 0; i < model.getQuantumOfVertices(); ++i)
+        {
+            low = glm::min(low, model.getVertices()[i].position);
+            high = glm::max(high, model.getVertices()[i].position);
+        }
+        if (model.getQuantumOfVertices() == 0)
+            low = high = glm::vec3(0.0f);
+        const glm::vec3 centre = (low + high) * 0.5f;
+        const float radius = std::max(0.5f * glm::length(high - low), 0.05f);
+
+        const glm::vec3 eye = centre + glm::normalize(glm::vec3(1.0f, 0.55f, 1.25f)) * radius * 2.7f;
+        _cameraObject->setPosition(eye);
+        _cameraObject->setRotation(anglesFor(centre - eye));
+        _camera->setNearValue(radius * 0.05f);
+        _camera->setFarValue(radius * 10.0f);
+        _sun->setRotation(anglesFor(glm::vec3(-0.4f, -1.0f, -0.6f)));
+    }
+
+    // The file name and the triangle count in the tile's lower-left corner.
+    void caption(GUIManager& gui, const std::string& path, const RModel& model)
+    {
+        if (_font == nullptr)
+            return;
+        Label* label = gui.addLabel(_font, fs::path(path).filename().string() + "  " +
+                                               std::to_string(model.getIndicesSize() / 3) + " tris");
+        label->setColor(glm::vec4(0.05f, 0.05f, 0.1f, 1.0f));
+        label->scale(0.5f, 0.5f);
+        label->setPosition(6.0f, 6.0f, 0.0f);
+    }
+
+    Renderer* _renderer;
+    SceneManager _scene;
+    GraphicsManager* _graphics;
+    RFont* _font;
+    SceneObject* _cameraObject = nullptr;
+    CameraStatic* _camera = nullptr;
+    SceneObject* _sun = nullptr;
+};
+
+// Textures are in the model's folder, or its "textures" subfolder.
+std::string textureFolder(const std::string& path)
+{
+    std::string folder = fs::path(path).parent_path().string() + "/";
+    if (fs::is_directory(folder + "textures"))
+        folder += "textures/";
+    return folder;
+}
+
+// Loads, checks and draws every model onto the sheet; false when no
+// framebuffer can be made.
+bool drawSheet(const std::vector<std::string>& models, const std::set<std::string>& needHull, ContactSheet& sheet,
+               std::vector<std::string>& failures)
+{
+    Framebuffer framebuffer;
+    if (!framebuffer.create(TILE, TILE))
+    {
+        logError("gallery: cannot make a framebuffer");
+        return false;
+    }
+    Studio studio;
+    std::vector<unsigned char> tile(static_cast<size_t>(TILE) * TILE * 4);
+    for (size_t index = 0; index < models.size(); ++index)
+    {
+        const std::string& path = models[index];
+        const bool hullExpected = needHull.count(path) > 0 || declaresHull(path);
+        RModel* model = ResourceManager::getInstance()->loadModel(path, textureFolder(path));
+        if (model == nullptr)
+        {
+            failures.push_back(path + ": does not load");
+            continue;
+        }
+        checkModel(path, *model, hullExpected, failures);
+        studio.draw(path, model, framebuffer, tile);
+        sheet.place(index, tile);
+    }
+    return true;
+}
+
+// Writes the PNG and reports; the exit status is 1 when it cannot be
+// written or a model failed.
+int report(const ContactSheet& sheet, const std::string& output, size_t modelCount,
+           const std::vector<std::string>& failures)
+{
+    int status = 0;
+    if (!stbi_write_png(output.c_str(), sheet.width, sheet.height, 4, sheet.pixels.data(), sheet.width * 4))
+    {
+        logError("gallery: cannot write ", output);
         status = 1;
     }
     else
     {
-        std::cout << "gallery: " << models.size() << " models on " << output << std::endl;
+        logLine("gallery: ", modelCount, " models on ", output);
     }
     for (const std::string& failure : failures)
-        std::cerr << "gallery: " << failure << std::endl;
+        logError("gallery: ", failure);
     if (!failures.empty())
         status = 1;
+    return status;
+}
 
+// Everything cached goes while the context is still current.
+void shutDown()
+{
     GraphicsManager::getInstance()->release();
     ResourceManager::getInstance()->clear();
     OGLDriver::getInstance()->release();
     glfwTerminate();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseArguments(argc, argv, options))
+        return 2;
+    std::error_code ec;
+    fs::current_path(options.dataDir, ec);
+    if (ec)
+    {
+        logError("gallery: no data folder at ", options.dataDir);
+        return 2;
+    }
+    const std::vector<std::string> models = findModels(".");
+    if (models.empty())
+    {
+        logError("gallery: no 3DS models below ", options.dataDir);
+        return 1;
+    }
+    if (openContext() == nullptr)
+        return 2;
+
+    ContactSheet sheet(models.size());
+    std::vector<std::string> failures;
+    if (!drawSheet(models, options.needHull, sheet, failures))
+        return 2;
+    const int status = report(sheet, options.output, models.size(), failures);
+    shutDown();
     return status;
 }

@@ -1,0 +1,35 @@
+#ifndef LINDORA_RESOURCES_LOG_H
+#define LINDORA_RESOURCES_LOG_H
+
+#include <sstream>
+#include <string>
+
+// One line of our own wording, written whole and flushed, so that a crash
+// right after it still leaves it on the log and two lines never run
+// together. The fixed lines that tools and tests look for word for word
+// ("Resource istnieje...", the destructor lines) stay written where they
+// are; these helpers are for everything else. Progress and refusals of bad data go to
+// standard output, failures that end the program to standard error.
+void writeLogLine(const std::string& line);
+void writeErrorLine(const std::string& line);
+
+// logLine("Font ", path, ": pixel size ", size, " is not positive") streams
+// its parts with default formatting into one line on standard output.
+template <typename... Parts>
+void logLine(const Parts&... parts)
+{
+    std::ostringstream line;
+    (line << ... << parts);
+    writeLogLine(line.str());
+}
+
+// The same on standard error.
+template <typename... Parts>
+void logError(const Parts&... parts)
+{
+    std::ostringstream line;
+    (line << ... << parts);
+    writeErrorLine(line.str());
+}
+
+#endif
