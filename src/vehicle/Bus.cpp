@@ -17,6 +17,7 @@
 #include "physics/PhysicsManager.h"
 #include "resources/DataPath.h"
 #include "resources/ResourceManager.h"
+#include "scene/BulletHelpers.h"
 #include "scene/Helpers.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneObject.h"
