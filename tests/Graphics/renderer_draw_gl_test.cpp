@@ -20,6 +20,7 @@ namespace
 
 using rendertest::CLEAR_COLOUR;
 using rendertest::describe;
+using rendertest::DrawTest;
 using rendertest::Framebuffer;
 using rendertest::near;
 using rendertest::Pixel;
@@ -31,95 +32,13 @@ using rendertest::whiteMaterial;
 const float PI = 3.1415927f;
 const std::array<unsigned char, 4> WHITE = {255, 255, 255, 255};
 
-// A scene seen from a camera at the origin looking along +z; the objects it
-// draws stand where their scene objects are.
-class DrawTest : public RendererSuite
+GLint samplerUnit(Renderer* renderer, ShaderType type, const char* name)
 {
-protected:
-    DrawTest() : _cameraObject("camera", nullptr, nullptr), _lightObject("light", nullptr, nullptr)
-    {
-        _camera = GraphicsManager::getInstance()->addCameraStatic(WIDTH, HEIGHT, 1.0f, 0.1f, 1000.0f);
-        _cameraObject.addComponent(_camera);
-    }
-    // The scene objects hand their lights, cameras and tree components back
-    // as they go; the models go after them.
-    ~DrawTest() override
-    {
-        _objects.clear();
-        for (RModel* model : _models)
-            delete model;
-    }
-
-    // Shows `model` on an object of its own; returns the object.
-    SceneObject* add(RModel* model)
-    {
-        _models.push_back(model);
-        _objects.push_back(std::make_unique<SceneObject>("object", nullptr, nullptr));
-        _shown.push_back({_objects.back().get(), model});
-        return _objects.back().get();
-    }
-
-    RTexture* texture(std::array<unsigned char, 4> rgba)
-    {
-        _textures.emplace_back(solidTexture(rgba));
-        return _textures.back().get();
-    }
-
-    Light* light(LightType type, float ambient, float diffuse, glm::vec3 color = glm::vec3(1.0f))
-    {
-        Light* made = nullptr;
-        GraphicsManager* manager = GraphicsManager::getInstance();
-        if (type == LT_DIRECTIONAL)
-            made = manager->addDirectionalLight(color, ambient, diffuse);
-        else if (type == LT_POINT)
-            made = manager->addPointLight(color, ambient, diffuse, LightAttenuation(1, 0, 0));
-        else
-            made = manager->addSpotLight(color, ambient, diffuse, 0.34906587f, LightAttenuation(1, 0, 0));
-        _lightObject.addComponent(made);
-        _lights.push_back(made);
-        return made;
-    }
-
-    // Renders everything shown so far, in the order shown, into a fresh
-    // framebuffer and returns the pixel at (x, y) (the centre by default).
-    Pixel draw(int x = WIDTH / 2, int y = HEIGHT / 2)
-    {
-        Framebuffer target(WIDTH, HEIGHT);
-        RenderData* data = new RenderData;
-        data->camera = _camera;
-        data->lights = _lights;
-        for (const Shown& shown : _shown)
-            data->renderList.emplace_back(shown.model, shown.model->getMesh(0),
-                                          TransformMatrices(shown.object->getGlobalTransformMatrix(),
-                                                            shown.object->getGlobalNormalMatrix()),
-                                          shown.object);
-        renderer->render(data);
-        return target.pixel(x, y);
-    }
-
-    static GLint samplerUnit(ShaderType type, const char* name)
-    {
-        const GLuint program = renderer->getShader(type)->getProgram();
-        GLint unit = -1;
-        glGetUniformiv(program, glGetUniformLocation(program, name), &unit);
-        return unit;
-    }
-
-    struct Shown
-    {
-        SceneObject* object;
-        RModel* model;
-    };
-
-    SceneObject _cameraObject;
-    SceneObject _lightObject;
-    CameraStatic* _camera;
-    std::list<Light*> _lights;
-    std::vector<std::unique_ptr<SceneObject>> _objects;
-    std::vector<Shown> _shown;
-    std::vector<RModel*> _models;
-    std::vector<std::unique_ptr<RTexture>> _textures;
-};
+    const GLuint program = renderer->getShader(type)->getProgram();
+    GLint unit = -1;
+    glGetUniformiv(program, glGetUniformLocation(program, name), &unit);
+    return unit;
+}
 
 struct LightingCase
 {
@@ -208,8 +127,8 @@ TEST_F(DrawTest, NormalMapTurnsTheNormalAlongTheTangent)
     light(LT_DIRECTIONAL, 0.1f, 0.5f);
     EXPECT_TRUE(near(draw(), {153, 153, 153, 255})) << describe(draw());
     // Units: the normal map first, then the diffuse texture.
-    EXPECT_EQ(samplerUnit(ST_NORMALMAPPING, "NormalmapTexture"), 0);
-    EXPECT_EQ(samplerUnit(ST_NORMALMAPPING, "Texture"), 1);
+    EXPECT_EQ(samplerUnit(renderer, ST_NORMALMAPPING, "NormalmapTexture"), 0);
+    EXPECT_EQ(samplerUnit(renderer, ST_NORMALMAPPING, "Texture"), 1);
 
     // A map pointing along the tangent leaves the head-on light grazing.
     _shown.clear();
@@ -223,7 +142,7 @@ TEST_F(DrawTest, DiffuseTextureAloneTakesUnitZero)
 {
     add(quadModel(whiteMaterial(ST_SOLID, texture(WHITE)), 5.0f));
     draw();
-    EXPECT_EQ(samplerUnit(ST_SOLID, "Texture"), 0);
+    EXPECT_EQ(samplerUnit(renderer, ST_SOLID, "Texture"), 0);
 }
 
 TEST_F(DrawTest, AlphaTestCutsByTextureAlphaOrByTheAlphaTexture)
