@@ -95,10 +95,50 @@ INSTANTIATE_TEST_SUITE_P(
         // Turned away, the quad is outside the cone: not even ambient.
         LightingCase{"SpotTurnedAway", LT_SPOT, 0.3f, 0.8f, {0, 0, 3}, {0, PI, 0}, {1, 0, 0}, {0, 0, 0, 0}, 0,
                      {0, 0, 0, 255}},
-        // Head-on highlight: shininess 0.25 of the 3DS kind is exponent 32.
-        LightingCase{"Specular", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, 0, 0}, {}, {0.5f, 0.5f, 0.5f, 1}, 0.25f,
-                     {217, 217, 217, 255}}),
+        // Material files hold the 3DS shininess times 255. Head-on the
+        // highlight is whole whatever its width: 0.1 + 0.5 + 0.5 x 0.5.
+        LightingCase{"SpecularHeadOn", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, 0, 0}, {}, {0.5f, 0.5f, 0.5f, 1},
+                     63.75f, {217, 217, 217, 255}},
+        // Light 20 degrees off the normal, the eye on it: the halfway vector
+        // is 10 degrees off, so diffuse 0.5 cos 20 = 0.470 plus the highlight
+        // 0.5 cos(10)^e, the exponent e going from 1 at shininess 0 to 128
+        // at 255: 0.492 at e = 1, 0.489 at 1.5, 0.186 at 64.5, 0.070 at 128.
+        LightingCase{"SpecularBroadest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 0.0f,
+                     {245, 245, 245, 255}},
+        LightingCase{"SpecularJustBelowOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1},
+                     0.99f, {244, 244, 244, 255}},
+        LightingCase{"SpecularOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 1.0f,
+                     {244, 244, 244, 255}},
+        LightingCase{"SpecularMiddle", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 127.5f,
+                     {167, 167, 167, 255}},
+        LightingCase{"SpecularSharpest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1},
+                     255.0f, {138, 138, 138, 255}}),
     [](const ::testing::TestParamInfo<LightingCase>& param) { return param.param.name; });
+
+// Off the highlight's centre, a higher shininess never gives more light:
+// the highlight only narrows across the whole range material files hold,
+// and a hand-written value past it is held at the narrowest.
+TEST_F(DrawTest, HighlightNarrowsSteadilyAsShininessGrows)
+{
+    Material material = whiteMaterial(ST_SOLID, texture(WHITE));
+    material.diffuseColor = glm::vec4(0.0f);
+    material.specularColor = glm::vec4(1.0f);
+    add(quadModel(material, 5.0f));
+    light(LT_DIRECTIONAL, 0.0f, 1.0f);
+    _lightObject.setRotation(0.0f, PI / 9, 0.0f);
+
+    int previous = 256;
+    for (float shininess : {0.0f, 0.5f, 0.99f, 1.0f, 2.0f, 5.0f, 25.5f, 63.75f, 127.5f, 178.5f, 254.0f, 255.0f})
+    {
+        _models.back()->getMesh(0)->material.shininess = shininess;
+        const int value = draw()[0];
+        EXPECT_LE(value, previous) << "shininess " << shininess;
+        previous = value;
+    }
+    EXPECT_LT(previous, 100) << "the narrowest highlight is still wide";
+    _models.back()->getMesh(0)->material.shininess = 1000.0f;
+    EXPECT_EQ(draw()[0], previous);
+}
 
 TEST_F(DrawTest, ColouredLightTintsAndNoLightLeavesBlack)
 {
