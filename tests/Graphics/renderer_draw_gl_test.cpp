@@ -159,6 +159,39 @@ TEST_F(DrawTest, UntexturedMaterialShowsItsColours)
     EXPECT_TRUE(near(pixel, {0, 153, 102, 255})) << describe(pixel);
 }
 
+// A material without a diffuse texture (a material its file lacks comes
+// out "solid" without one) draws in its colours alone, whatever texture the
+// mesh before it left on the unit: here a red one with no alpha, which would
+// tint the mesh or cut it away.
+class WithoutTexture : public DrawTest, public ::testing::WithParamInterface<ShaderType>
+{
+};
+
+TEST_P(WithoutTexture, MeshDrawsInItsColoursAfterATexturedOne)
+{
+    light(LT_DIRECTIONAL, 1.0f, 0.0f);
+    add(quadModel(whiteMaterial(ST_SOLID, texture({255, 0, 0, 0})), 8.0f));
+    Material bare = whiteMaterial(GetParam(), nullptr);
+    bare.ambientColor = glm::vec4(0.0f, 0.5f, 1.0f, 1.0f);
+    add(quadModel(bare, 5.0f, 0.5f));  // small, around the centre
+
+    Framebuffer target(WIDTH, HEIGHT);
+    drawInto(target);
+    EXPECT_TRUE(near(target.pixel(2, 2), {255, 0, 0, 255})) << describe(target.pixel(2, 2));
+    EXPECT_TRUE(near(target.centre(), {0, 128, 255, 255})) << describe(target.centre());
+}
+
+std::string shaderName(const ::testing::TestParamInfo<ShaderType>& info)
+{
+    static const char* const names[] = {"Solid", "NoTexture", "NormalMapping", "AlphaTest", "Transparency",
+                                        "Tree", "GUI", "Label", "Sky"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WithoutTexture,
+                         ::testing::Values(ST_SOLID, ST_NORMALMAPPING, ST_ALPHA_TEST, ST_TRANSPARENCY, ST_TREE),
+                         shaderName);
+
 TEST_F(DrawTest, NormalMapTurnsTheNormalAlongTheTangent)
 {
     Material flat = whiteMaterial(ST_NORMALMAPPING, texture(WHITE));
@@ -233,7 +266,8 @@ TEST_P(StateRestored, BlendingCullingAndDepthAreOnForTheNextMesh)
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, StateRestored, ::testing::Values(ST_TREE, ST_ALPHA_TEST, ST_SKY, ST_SOLID));
+INSTANTIATE_TEST_SUITE_P(Kinds, StateRestored, ::testing::Values(ST_TREE, ST_ALPHA_TEST, ST_SKY, ST_SOLID),
+                         shaderName);
 
 TEST_F(DrawTest, TreesSwayWithTheirOwnWindOrTheGlobalOne)
 {
