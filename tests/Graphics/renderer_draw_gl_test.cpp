@@ -326,7 +326,7 @@ TEST_F(SkyTest, SurroundsTheCameraWhereverItsObjectIs)
     _skyObject->setPosition(500.0f, 0.0f, 0.0f);
     EXPECT_TRUE(near(draw(), {0, 255, 255, 255})) << describe(draw());  // +z: "ft"
     _cameraObject.setRotation(0.0f, PI / 2, 0.0f);
-    EXPECT_TRUE(near(draw(), {255, 0, 0, 255})) << describe(draw());  // +x: "rt"
+    EXPECT_TRUE(near(draw(), {0, 255, 0, 255})) << describe(draw());  // +x, the left of "ft": "lt"
     _cameraObject.setPosition(3.0f, 2.0f, 1.0f);
     draw();
     EXPECT_EQ(_skyObject->getGlobalTransformMatrix()[3], glm::vec4(3, 2, 1, 1));
