@@ -9,6 +9,8 @@
 #include "Graphics/RShader.h"
 #include "RenderTestSupport.h"
 #include "gui/FontLoader.h"
+#include "gui/GUIManager.h"
+#include "gui/Image.h"
 #include "gui/GUIVertex.h"
 #include "gui/Label.h"
 #include "scene/Cube.h"
@@ -387,6 +389,33 @@ TEST_F(GUIPassTest, VertexAtTheWindowSizeLandsInTheTopRightPixel)
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     OGLDriver::getInstance()->deleteVBO(vbo);
+}
+
+// Two opaque 10x10 images overlapping over 5x5 pixels: whichever the GUI
+// manager made later is on top, whatever its colour.
+TEST_F(GUIPassTest, ALaterImageCoversAnEarlierOne)
+{
+    std::unique_ptr<RTexture2D> red(solidTexture({255, 0, 0, 255}));
+    std::unique_ptr<RTexture2D> green(solidTexture({0, 255, 0, 255}));
+    for (bool redFirst : {true, false})
+    {
+        GUIManager manager;
+        Image* first = manager.addImage(redFirst ? red.get() : green.get());
+        Image* second = manager.addImage(redFirst ? green.get() : red.get());
+        first->setPosition(10.0f, 10.0f, 0.0f);
+        second->setPosition(15.0f, 15.0f, 0.0f);
+        first->setScale(10.0f, 10.0f);
+        second->setScale(10.0f, 10.0f);
+
+        Framebuffer target(WIDTH, HEIGHT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer->renderGUI(manager.getGUIRenderList());
+        const Pixel firstColour = redFirst ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255};
+        const Pixel secondColour = redFirst ? Pixel{0, 255, 0, 255} : Pixel{255, 0, 0, 255};
+        EXPECT_TRUE(near(target.pixel(12, 12), firstColour)) << describe(target.pixel(12, 12));
+        EXPECT_TRUE(near(target.pixel(17, 17), secondColour)) << "overlap: " << describe(target.pixel(17, 17));
+        EXPECT_TRUE(near(target.pixel(22, 22), secondColour)) << describe(target.pixel(22, 22));
+    }
 }
 
 TEST_F(GUIPassTest, LaterRecordsCoverEarlierOnesAndLabelsBlendTheirGlyphs)
