@@ -90,29 +90,32 @@ void writeVec3(UBO* ubo, int offset, const glm::vec3& value)
 
 // Attribute arrays enabled for one draw and disabled again when it is done,
 // so that no draw inherits another one's arrays. All attributes are floats
-// in one interleaved vertex record.
+// in one interleaved vertex record; there are at most five of them.
 class VertexAttributes
 {
 public:
     explicit VertexAttributes(size_t stride) : _stride(static_cast<GLsizei>(stride)) {}
     ~VertexAttributes()
     {
-        for (GLuint location : _enabled)
-            glDisableVertexAttribArray(location);
+        for (size_t i = 0; i < _count; ++i)
+            glDisableVertexAttribArray(_enabled[i]);
     }
     VertexAttributes(const VertexAttributes&) = delete;
     VertexAttributes& operator=(const VertexAttributes&) = delete;
 
     void add(GLuint location, GLint floats, size_t offset)
     {
+        if (_count == _enabled.size())
+            return;
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, floats, GL_FLOAT, GL_FALSE, _stride, reinterpret_cast<const void*>(offset));
-        _enabled.push_back(location);
+        _enabled[_count++] = location;
     }
 
 private:
     GLsizei _stride;
-    std::vector<GLuint> _enabled;
+    std::array<GLuint, 5> _enabled{};
+    size_t _count = 0;
 };
 
 // Locations 0 to 2: position, texture coordinate, normal; with `tangents`
