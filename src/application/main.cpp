@@ -178,6 +178,7 @@ bool openWindow()
         fprintf(stderr, "Lindora: cannot open a %dx%d window with an OpenGL 3.3 core context; exiting.\n",
                 gameCfg.windowWidth, gameCfg.windowHeight);
         delete win;
+        win = nullptr;
         return false;
     }
     win->setWindowTitle(winTitle);
@@ -190,6 +191,7 @@ bool openWindow()
     {
         fprintf(stderr, "Lindora: the OpenGL driver could not be initialised; exiting.\n");
         delete win;
+        win = nullptr;
         return false;
     }
     return true;
