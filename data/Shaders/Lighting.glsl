@@ -65,12 +65,14 @@ struct LightSum
     vec3 specular;
 };
 
-// Material files carry the 3DS shininess, a fraction from 0 to 1, while
-// hand-written ones may give a classic exponent; a fraction is taken as a
-// share of 128. Zero means no highlight at all.
+// Material files hold the 3DS shininess times 255 (0 to 255). It sets the
+// width of the highlight: from the broadest, exponent 1, at 0 to the
+// tightest, exponent 128, at 255, one steady step per unit. Values past
+// either end are held there. How strong the highlight is comes from the
+// specular colour alone.
 float specularExponent()
 {
-    return SpecularPower < 1.0 ? SpecularPower * 128.0 : SpecularPower;
+    return 1.0 + 127.0 * clamp(SpecularPower / 255.0, 0.0, 1.0);
 }
 
 void addLight(inout LightSum sum, BaseLight light, vec3 toLight, vec3 normal, vec3 toEye, float factor)
@@ -80,12 +82,9 @@ void addLight(inout LightSum sum, BaseLight light, vec3 toLight, vec3 normal, ve
     if (lambert <= 0.0)
         return;
     sum.diffuse += light.Color * light.DiffuseIntensity * lambert * factor;
-    if (SpecularPower > 0.0)
-    {
-        vec3 halfway = normalize(toLight + toEye);
-        float highlight = pow(max(dot(normal, halfway), 0.0), max(specularExponent(), 1.0));
-        sum.specular += light.Color * light.DiffuseIntensity * highlight * factor;
-    }
+    vec3 halfway = normalize(toLight + toEye);
+    float highlight = pow(max(dot(normal, halfway), 0.0), specularExponent());
+    sum.specular += light.Color * light.DiffuseIntensity * highlight * factor;
 }
 
 // How much of a point light reaches `position`; a light without any

@@ -1,5 +1,6 @@
 #include "Graphics/Renderer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "Graphics/RShader.h"
 #include "Graphics/RTexture.h"
 #include "Graphics/UBO.h"
+#include "Graphics/Vertex.h"
+#include "gui/GUIVertex.h"
 #include "resources/ResourceManager.h"
 #include "scene/SceneObject.h"
 #include "scene/TreeComponent.h"
@@ -85,30 +88,95 @@ void writeVec3(UBO* ubo, int offset, const glm::vec3& value)
     ubo->setUniform(offset + 8, value.z);
 }
 
-void setVertexLayout()
+// Attribute arrays enabled for one draw and disabled again when it is done,
+// so that no draw inherits another one's arrays. All attributes are floats
+// in one interleaved vertex record; there are at most five of them.
+class VertexAttributes
 {
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(20));
+public:
+    explicit VertexAttributes(size_t stride) : _stride(static_cast<GLsizei>(stride)) {}
+    ~VertexAttributes()
+    {
+        for (size_t i = 0; i < _count; ++i)
+            glDisableVertexAttribArray(_enabled[i]);
+    }
+    VertexAttributes(const VertexAttributes&) = delete;
+    VertexAttributes& operator=(const VertexAttributes&) = delete;
+
+    void add(GLuint location, GLint floats, size_t offset)
+    {
+        if (_count == _enabled.size())
+            return;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, floats, GL_FLOAT, GL_FALSE, _stride, reinterpret_cast<const void*>(offset));
+        _enabled[_count++] = location;
+    }
+
+private:
+    GLsizei _stride;
+    std::array<GLuint, 5> _enabled{};
+    size_t _count = 0;
+};
+
+// Locations 0 to 2: position, texture coordinate, normal; with `tangents`
+// also 3 and 4: tangent and bitangent, read only by normal mapping.
+void addModelAttributes(VertexAttributes& attributes, bool tangents)
+{
+    attributes.add(0, 3, offsetof(Vertex, position));
+    attributes.add(1, 2, offsetof(Vertex, texCoord));
+    attributes.add(2, 3, offsetof(Vertex, normal));
+    if (tangents)
+    {
+        attributes.add(3, 3, offsetof(Vertex, tangent));
+        attributes.add(4, 3, offsetof(Vertex, bitangent));
+    }
 }
 
-void setTangentLayout()
+// Locations 0 and 1: position and texture coordinate.
+void addGUIAttributes(VertexAttributes& attributes)
 {
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(32));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(44));
+    attributes.add(0, 3, offsetof(GUIVertex, position));
+    attributes.add(1, 2, offsetof(GUIVertex, texCoord));
 }
+
+// The global state a material type changes for its own draw: the sky is
+// seen from inside, so it turns culling off; trees and alpha-tested meshes
+// are cut out rather than blended, so they turn blending off. Both are
+// switched back when the draw is done, so the next mesh finds the base state.
+class MaterialState
+{
+public:
+    explicit MaterialState(ShaderType type)
+        : _cullingOff(type == ST_SKY), _blendingOff(type == ST_TREE || type == ST_ALPHA_TEST)
+    {
+        if (_cullingOff)
+            glDisable(GL_CULL_FACE);
+        if (_blendingOff)
+            glDisable(GL_BLEND);
+    }
+    ~MaterialState()
+    {
+        if (_cullingOff)
+            glEnable(GL_CULL_FACE);
+        if (_blendingOff)
+            glEnable(GL_BLEND);
+    }
+    MaterialState(const MaterialState&) = delete;
+    MaterialState& operator=(const MaterialState&) = delete;
+
+private:
+    bool _cullingOff;
+    bool _blendingOff;
+};
 
 }  // namespace
 
 Renderer::Renderer(unsigned int screenWidth, unsigned int screenHeight)
-    : _lightsUBO(nullptr), _screenWidth(screenWidth), _screenHeight(screenHeight), _countOffsets{-1, -1, -1}
+    : _lightsUBO(nullptr),
+      _neutralTexture(nullptr),
+      _screenWidth(screenWidth),
+      _screenHeight(screenHeight),
+      _countOffsets{-1, -1, -1}
 {
     ResourceManager* resources = ResourceManager::getInstance();
     for (const ShaderFiles& files : SHADER_FILES)
@@ -125,12 +193,18 @@ Renderer::Renderer(unsigned int screenWidth, unsigned int screenHeight)
         _shaders[ST_NORMALMAPPING]->setUniformBlockBinding("LightsBlock", LIGHTS_BINDING_POINT);
 
     findLightsBlockLayout();
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    _neutralTexture = new RTexture2D("", white, TF_RGBA, glm::uvec2(1, 1));
+    _neutralTexture->setFiltering(TFM_LINEAR, TFM_LINEAR);
 }
 
 Renderer::~Renderer()
 {
     OGLDriver::getInstance()->deleteUBO(_lightsUBO);
     _lightsUBO = nullptr;
+    delete _neutralTexture;
+    _neutralTexture = nullptr;
 }
 
 RShader* Renderer::getShader(ShaderType type) const
@@ -210,6 +284,13 @@ void Renderer::writeLights(const std::list<Light*>& lights)
             _lightsUBO->setUniform(_countOffsets[kind], static_cast<int>(counts[kind]));
 }
 
+// What every draw of one frame shares.
+struct Renderer::FrameView
+{
+    glm::vec3 cameraPosition;
+    glm::mat4 viewProjection;
+};
+
 void Renderer::render(RenderData* data)
 {
     if (data == nullptr)
@@ -217,105 +298,103 @@ void Renderer::render(RenderData* data)
     writeLights(data->lights);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    CameraStatic* camera = data->camera;
-    if (camera == nullptr)
+    if (CameraStatic* camera = data->camera)
     {
-        delete data;
-        return;
+        const FrameView view{camera->getPosition(), camera->getProjectionMatrix() * camera->getViewMatrix()};
+        for (RenderListElement& element : data->renderList)
+            drawElement(element, view);
     }
-
-    const glm::vec3 cameraPosition = camera->getPosition();
-    const glm::mat4 viewProjection = camera->getProjectionMatrix() * camera->getViewMatrix();
-
-    for (RenderListElement& element : data->renderList)
-    {
-        RModel* model = element.getModel();
-        Mesh* mesh = element.getMesh();
-        if (model == nullptr || mesh == nullptr || model->getVBO() == nullptr || model->getIBO() == nullptr)
-            continue;
-        const Material& material = mesh->material;
-        RShader* shader = getShader(material.shader);
-        if (shader == nullptr)
-            continue;
-        const ShaderType type = material.shader;
-        shader->enable();
-
-        glm::mat4& modelMatrix = element.getTransformMatrices().transformMatrix;
-        if (type == ST_SKY)
-        {
-            // Seen from inside, so both sides count; centred on the eye and
-            // never turned or scaled, so it looks infinitely far away. The
-            // matrix goes into the sky object's own cache, as drawn.
-            glDisable(GL_CULL_FACE);
-            modelMatrix = glm::translate(glm::mat4(1.0f), cameraPosition);
-        }
-        if (type == ST_TREE)
-        {
-            // Cut-out foliage is drawn opaque: blended leaves would need
-            // sorting to look right.
-            glDisable(GL_BLEND);
-            shader->setUniform("CameraPositionWorldspace", cameraPosition);
-            glm::vec3 wind = GraphicsManager::getInstance()->getWindVector();
-            SceneObject* object = element.getObject();
-            Component* tree = object != nullptr ? object->getComponent(CT_TREE_COMPONENT) : nullptr;
-            if (TreeComponent* treeComponent = dynamic_cast<TreeComponent*>(tree))
-                wind = treeComponent->getWindVector();
-            shader->setUniform("d", wind);
-        }
-        if (type == ST_ALPHA_TEST)
-            glDisable(GL_BLEND);
-
-        shader->setUniform("MVP", viewProjection * modelMatrix);
-        shader->setUniform("ModelMatrix", modelMatrix);
-        shader->setUniform("NormalMatrix", element.getTransformMatrices().normalMatrix);
-
-        model->getVBO()->bind();
-        setVertexLayout();
-
-        // Texture units are taken in this order from 0, skipping what the
-        // material lacks.
-        const bool hasNormalmap = material.normalmapTexture != nullptr;
-        if (hasNormalmap)
-        {
-            setTangentLayout();
-            shader->bindTexture("NormalmapTexture", material.normalmapTexture);
-        }
-        if (material.diffuseTexture != nullptr)
-            shader->bindTexture("Texture", material.diffuseTexture);
-        if (material.alphaTexture != nullptr)
-            shader->bindTexture("AlphaTexture", material.alphaTexture);
-        // Without it the shader would sample a unit left over from another
-        // mesh; it takes the texture's own alpha instead.
-        shader->setUniform("UseAlphaTexture", material.alphaTexture != nullptr ? 1 : 0);
-
-        shader->setUniform("matAmbient", material.ambientColor);
-        shader->setUniform("matDiffuse", material.diffuseColor);
-        shader->setUniform("matSpecular", material.specularColor);
-        shader->setUniform("Transparency", material.transparency);
-        shader->setUniform("SpecularPower", material.shininess);
-        shader->setUniform("CameraPosition", cameraPosition);
-        shader->setUniform("a", 1.0f);
-
-        model->getIBO()->bind();
-        glDrawElements(model->getPrimitiveType(), static_cast<GLsizei>(mesh->quantumOfVertices), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(mesh->firstVertex) * 4));
-
-        glDisableVertexAttribArray(0);
-        glDisableVertexAttribArray(1);
-        glDisableVertexAttribArray(2);
-        if (hasNormalmap)
-        {
-            glDisableVertexAttribArray(3);
-            glDisableVertexAttribArray(4);
-        }
-
-        if (type == ST_SKY)
-            glEnable(GL_CULL_FACE);
-        if (type == ST_TREE || type == ST_ALPHA_TEST)
-            glEnable(GL_BLEND);
-    }
-
     delete data;
+}
+
+// One mesh: its material type's state set and undone around it, then the
+// matrices, the vertex arrays, the textures, the material's values and the
+// draw call.
+void Renderer::drawElement(RenderListElement& element, const FrameView& view)
+{
+    RModel* model = element.getModel();
+    Mesh* mesh = element.getMesh();
+    if (model == nullptr || mesh == nullptr || model->getVBO() == nullptr || model->getIBO() == nullptr)
+        return;
+    const Material& material = mesh->material;
+    RShader* shader = getShader(material.shader);
+    if (shader == nullptr)
+        return;
+    shader->enable();
+    const MaterialState state(material.shader);
+
+    glm::mat4& modelMatrix = element.getTransformMatrices().transformMatrix;
+    if (material.shader == ST_SKY)
+    {
+        // Centred on the eye and never turned or scaled, so it looks
+        // infinitely far away. The matrix goes into the sky object's own
+        // cache, as drawn.
+        modelMatrix = glm::translate(glm::mat4(1.0f), view.cameraPosition);
+    }
+    if (material.shader == ST_TREE)
+        setTreeUniforms(shader, element.getObject(), view.cameraPosition);
+
+    shader->setUniform("MVP", view.viewProjection * modelMatrix);
+    shader->setUniform("ModelMatrix", modelMatrix);
+    shader->setUniform("NormalMatrix", element.getTransformMatrices().normalMatrix);
+
+    model->getVBO()->bind();
+    VertexAttributes attributes(sizeof(Vertex));
+    addModelAttributes(attributes, material.normalmapTexture != nullptr);
+    bindMaterialTextures(shader, material);
+    setMaterialUniforms(shader, material, view.cameraPosition);
+
+    model->getIBO()->bind();
+    glDrawElements(model->getPrimitiveType(), static_cast<GLsizei>(mesh->quantumOfVertices), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(mesh->firstVertex) * sizeof(GLuint)));
+}
+
+// The tree shader sways the foliage with the wind: the object's own, when it
+// has a tree component, otherwise the global one.
+void Renderer::setTreeUniforms(RShader* shader, SceneObject* object, const glm::vec3& cameraPosition)
+{
+    shader->setUniform("CameraPositionWorldspace", cameraPosition);
+    glm::vec3 wind = GraphicsManager::getInstance()->getWindVector();
+    Component* tree = object != nullptr ? object->getComponent(CT_TREE_COMPONENT) : nullptr;
+    if (TreeComponent* treeComponent = dynamic_cast<TreeComponent*>(tree))
+        wind = treeComponent->getWindVector();
+    shader->setUniform("d", wind);
+}
+
+// Texture units are taken from 0 in the order normal map, diffuse, alpha,
+// skipping what the material lacks. Every sampler the shader reads is
+// pointed at a texture of this material: one left alone would read whatever
+// another mesh left on its unit.
+void Renderer::bindMaterialTextures(RShader* shader, const Material& material)
+{
+    if (material.normalmapTexture != nullptr)
+        shader->bindTexture("NormalmapTexture", material.normalmapTexture);
+    if (material.diffuseTexture != nullptr)
+        shader->bindTexture("Texture", material.diffuseTexture);
+    if (material.alphaTexture != nullptr)
+        shader->bindTexture("AlphaTexture", material.alphaTexture);
+
+    // Without a diffuse texture the white one leaves the material's colours
+    // as they are. The untextured shader has no sampler, and the sky's
+    // samples a cube map, which a 2D texture cannot stand in for.
+    const bool samplesDiffuse = material.shader != ST_NO_TEXTURE && material.shader != ST_SKY;
+    if (material.diffuseTexture == nullptr && samplesDiffuse)
+        shader->bindTexture("Texture", _neutralTexture);
+    // The alpha texture is read only when there is one; otherwise the
+    // diffuse texture's own alpha decides.
+    shader->setUniform("UseAlphaTexture", material.alphaTexture != nullptr ? 1 : 0);
+}
+
+void Renderer::setMaterialUniforms(RShader* shader, const Material& material, const glm::vec3& cameraPosition)
+{
+    shader->setUniform("matAmbient", material.ambientColor);
+    shader->setUniform("matDiffuse", material.diffuseColor);
+    shader->setUniform("matSpecular", material.specularColor);
+    shader->setUniform("Transparency", material.transparency);
+    // The material file's 0 to 255; the shaders turn it into an exponent.
+    shader->setUniform("SpecularPower", material.shininess);
+    shader->setUniform("CameraPosition", cameraPosition);
+    shader->setUniform("a", 1.0f);
 }
 
 void Renderer::renderGUI(std::list<GUIRenderListElement>* list)
@@ -327,7 +406,6 @@ void Renderer::renderGUI(std::list<GUIRenderListElement>* list)
     // One unit per pixel, origin at the window's lower-left corner.
     const glm::mat4 projection = glm::ortho(0.0f, static_cast<float>(_screenWidth), 0.0f,
                                             static_cast<float>(_screenHeight), 1.0f, -1.5f);
-    const GLsizei stride = 20;  // GUIVertex
     for (const GUIRenderListElement& record : *list)
     {
         RShader* shader = getShader(record.getShaderType());
@@ -343,13 +421,9 @@ void Renderer::renderGUI(std::list<GUIRenderListElement>* list)
         shader->setUniform("color", record.getColor());
         vbo->bind();
         shader->bindTexture("Texture", record.getTexture());
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+        VertexAttributes attributes(sizeof(GUIVertex));
+        addGUIAttributes(attributes);
         glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(record.getFirstVertex()), 4);
-        glDisableVertexAttribArray(0);
-        glDisableVertexAttribArray(1);
     }
 
     delete list;

@@ -10,9 +10,12 @@
 #include "gui/GUIRenderListElement.h"
 #include "resources/RefCounter.h"
 
-class RShader;
-class UBO;
 class Light;
+class RShader;
+class RTexture2D;
+class SceneObject;
+class UBO;
+struct Material;
 
 // Draws a frame in two passes: the scene from the graphics manager's render
 // data, then the on-screen display over it. It owns the lights buffer that
@@ -22,15 +25,20 @@ class Light;
 // Each special material type changes the global OpenGL state only for its
 // own draw: the sky turns culling off, trees and alpha-tested meshes turn
 // blending off, the GUI pass turns the depth test off; each is restored
-// right after.
+// right after. A frame is drawn in named steps: the lights, then per mesh
+// its material state, matrices, vertex arrays, textures and material values.
 class Renderer : virtual public RefCounter
 {
 public:
-    // Loads the nine shader programs and makes the lights buffer. Needs an
-    // initialised OpenGL driver.
+    // Loads the nine shader programs and makes the lights buffer and the
+    // neutral texture. Needs an initialised OpenGL driver.
     Renderer(unsigned int screenWidth, unsigned int screenHeight);
-    // Releases the lights buffer; the programs stay with the resource manager.
+    // Releases the lights buffer and the neutral texture; the programs stay
+    // with the resource manager.
     virtual ~Renderer();
+
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // Writes the active lights, clears the window and draws every mesh of
     // the list in order; then deletes `data`. Without a camera only the
@@ -49,11 +57,20 @@ private:
     // order they are written.
     using LightOffsets = std::vector<int>;
 
+    struct FrameView;
+
     void findLightsBlockLayout();
     void writeLights(const std::list<Light*>& lights);
+    void drawElement(RenderListElement& element, const FrameView& view);
+    static void setTreeUniforms(RShader* shader, SceneObject* object, const glm::vec3& cameraPosition);
+    void bindMaterialTextures(RShader* shader, const Material& material);
+    static void setMaterialUniforms(RShader* shader, const Material& material, const glm::vec3& cameraPosition);
 
     std::vector<RShader*> _shaders;
     UBO* _lightsUBO;
+    // White, 1x1: what a material without a diffuse texture samples, so
+    // that its colours show unchanged. Owned.
+    RTexture2D* _neutralTexture;
     unsigned int _screenWidth;
     unsigned int _screenHeight;
 

@@ -153,11 +153,23 @@ Display createDisplay()
     return display;
 }
 
-int main()
+// What start-up makes for the frame loop and shutdown besides the
+// program-wide objects above. New subsystems add their parts here and to the
+// steps below that build, run and release them.
+struct Session
 {
-    srand(static_cast<unsigned int>(time(nullptr)));
-    loadScene();
+    Renderer* renderer = nullptr;
+    RTextureCubeMap* skyCubeMap = nullptr;
+    Display display;
+    double lastFrameTime = 0.0;
+    FrameRateCounter frameRate;
+};
 
+// The window at the configured size with the input callbacks and a captured
+// cursor, and the OpenGL driver. On failure says so in one line on standard
+// error, leaves nothing open and returns false.
+bool openWindow()
+{
     win = new Window;
     if (!win->createWindow(gameCfg.windowWidth, gameCfg.windowHeight, 10, 40))
     {
@@ -166,7 +178,8 @@ int main()
         fprintf(stderr, "Lindora: cannot open a %dx%d window with an OpenGL 3.3 core context; exiting.\n",
                 gameCfg.windowWidth, gameCfg.windowHeight);
         delete win;
-        return 1;
+        win = nullptr;
+        return false;
     }
     win->setWindowTitle(winTitle);
 
@@ -178,21 +191,32 @@ int main()
     {
         fprintf(stderr, "Lindora: the OpenGL driver could not be initialised; exiting.\n");
         delete win;
-        return 1;
+        win = nullptr;
+        return false;
     }
+    return true;
+}
 
+// The managers and the renderer, then what stands in the world: camera,
+// lights, sky and the on-screen display.
+void buildWorld(Session& session)
+{
     physMgr = new PhysicsManager;
     sceneMgr = new SceneManager(physMgr, nullptr);
-    Renderer* renderer = new Renderer(gameCfg.windowWidth, gameCfg.windowHeight);
+    session.renderer = new Renderer(gameCfg.windowWidth, gameCfg.windowHeight);
 
     GraphicsManager::getInstance()->setWindDirection(glm::vec3(1.0f, 0.0f, 0.0f));
     GraphicsManager::getInstance()->setWindVelocity(0.6f);
 
     createCamera();
     createLights();
-    RTextureCubeMap* skyCubeMap = createSky();
-    Display display = createDisplay();
+    session.skyCubeMap = createSky();
+    session.display = createDisplay();
+}
 
+// The clock and the physics world start just before the first frame.
+void startRunning(Session& session)
+{
     // Mouse look measures from the centre. The events that opening the
     // window queued (the pointer entering it, the capture's own warp) are
     // taken first, so the first frame does not turn the view by wherever the
@@ -200,60 +224,93 @@ int main()
     win->updateEvents();
     glfwSetCursorPos(win->getWindow(), win->getWidth() / 2, win->getHeight() / 2);
 
-    double lastFrameTime = glfwGetTime();
-    FrameRateCounter frameRate;
-    frameRate.start(lastFrameTime);
+    session.lastFrameTime = glfwGetTime();
+    session.frameRate.start(session.lastFrameTime);
     physMgr->play();
+}
 
-    while (win->isOpened())
+// Once a second the frame rate goes into the window title and the title
+// label.
+void showFrameRate(Session& session, double now)
+{
+    float fps = 0.0f;
+    if (session.frameRate.frame(now, fps))
     {
-        const double now = glfwGetTime();
-        double frameTime = now - lastFrameTime;
-
-        float fps = 0.0f;
-        if (frameRate.frame(now, fps))
-        {
-            std::ostringstream title;
-            title << winTitle << " | FPS: " << fps;
-            win->setWindowTitle(title.str());
-            display.title->setText(title.str());
-        }
-        lastFrameTime = now;
-
-        double cursorX = 0.0, cursorY = 0.0;
-        glfwGetCursorPos(win->getWindow(), &cursorX, &cursorY);
-        glfwSetCursorPos(win->getWindow(), win->getWidth() / 2, win->getHeight() / 2);
-        camFPS->setRotation(static_cast<int>(cursorX), static_cast<int>(cursorY));
-
-        runSimulationSteps(frameTime, [](float dt) {
-            physMgr->simulate(dt);
-            GraphicsManager::getInstance()->update(dt);
-        });
-
-        // The renderer deletes both lists.
-        renderer->render(GraphicsManager::getInstance()->getRenderData());
-        renderer->renderGUI(display.gui->getGUIRenderList());
-
-        win->swapBuffers();
-        win->updateEvents();
+        std::ostringstream title;
+        title << winTitle << " | FPS: " << fps;
+        win->setWindowTitle(title.str());
+        session.display.title->setText(title.str());
     }
+}
 
+// The camera turns by the cursor's offset from the window centre, and the
+// cursor goes back there.
+void lookWithMouse()
+{
+    double cursorX = 0.0, cursorY = 0.0;
+    glfwGetCursorPos(win->getWindow(), &cursorX, &cursorY);
+    glfwSetCursorPos(win->getWindow(), win->getWidth() / 2, win->getHeight() / 2);
+    camFPS->setRotation(static_cast<int>(cursorX), static_cast<int>(cursorY));
+}
+
+// One simulation step of at most 1/60 s.
+void simulationStep(float dt)
+{
+    physMgr->simulate(dt);
+    GraphicsManager::getInstance()->update(dt);
+}
+
+void runFrame(Session& session)
+{
+    const double now = glfwGetTime();
+    const double frameTime = now - session.lastFrameTime;
+    showFrameRate(session, now);
+    session.lastFrameTime = now;
+
+    lookWithMouse();
+    runSimulationSteps(frameTime, simulationStep);
+
+    // The renderer deletes both lists.
+    session.renderer->render(GraphicsManager::getInstance()->getRenderData());
+    session.renderer->renderGUI(session.display.gui->getGUIRenderList());
+
+    win->swapBuffers();
+    win->updateEvents();
+}
+
+void shutDown(Session& session)
+{
     physMgr->stop();
     glfwSetInputMode(win->getWindow(), GLFW_CURSOR, GLFW_CURSOR_NORMAL);
 
     physMgr->drop();
-    renderer->drop();
+    session.renderer->drop();
     // The scene manager holds the last reference to the physics manager.
     delete sceneMgr;
     // What draws goes while the context still exists (the window's
     // destructor terminates GLFW and with it the context): the display, the
     // graphics components no scene object took, the sky's cube map, the
     // cached assets, and last the buffers.
-    delete display.gui;
+    delete session.display.gui;
     GraphicsManager::getInstance()->release();
-    delete skyCubeMap;
+    delete session.skyCubeMap;
     ResourceManager::getInstance()->clear();
     OGLDriver::getInstance()->release();
     delete win;
+}
+
+int main()
+{
+    srand(static_cast<unsigned int>(time(nullptr)));
+    loadScene();
+    if (!openWindow())
+        return 1;
+
+    Session session;
+    buildWorld(session);
+    startRunning(session);
+    while (win->isOpened())
+        runFrame(session);
+    shutDown(session);
     return 0;
 }

@@ -6,16 +6,22 @@
 // contents), one renderer over the real shader files, and small models.
 
 #include <array>
+#include <list>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <GL/glew.h>
 
+#include "Graphics/CameraStatic.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/Light.h"
 #include "Graphics/Model.h"
 #include "Graphics/RModel.h"
 #include "Graphics/RTexture.h"
 #include "Graphics/Renderer.h"
 #include "resources/ResourceManager.h"
+#include "scene/SceneObject.h"
 #include "TestSupport.h"
 
 namespace rendertest
@@ -121,32 +127,68 @@ inline RTexture2D* solidTexture(std::array<unsigned char, 4> rgba, unsigned int 
     return texture;
 }
 
+// A model of the given vertices, indices and meshes, drawn as triangles.
+inline RModel* modelOf(const std::vector<Vertex>& vertices, const std::vector<unsigned int>& indices,
+                       const std::vector<Mesh>& meshes)
+{
+    Vertex* vertexArray = new Vertex[vertices.size()];
+    std::copy(vertices.begin(), vertices.end(), vertexArray);
+    unsigned int* indexArray = new unsigned int[indices.size()];
+    std::copy(indices.begin(), indices.end(), indexArray);
+    Mesh* meshArray = new Mesh[meshes.size()];
+    std::copy(meshes.begin(), meshes.end(), meshArray);
+    Model* model = new Model(vertexArray, static_cast<unsigned int>(vertices.size()), indexArray,
+                             static_cast<unsigned int>(indices.size()), meshArray,
+                             static_cast<unsigned int>(meshes.size()), nullptr, 0, GL_TRIANGLES);
+    RModel* result = new RModel("", model);
+    delete model;
+    return result;
+}
+
+// The four corners of a quad, one normal for all, texture coordinates (0, 0)
+// at the first corner to (1, 1) at the third. Tangent along the first edge.
+inline std::vector<Vertex> quadVertices(const std::array<glm::vec3, 4>& corners, const glm::vec3& normal)
+{
+    const glm::vec2 texCoords[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<Vertex> vertices(4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        vertices[i].position = corners[i];
+        vertices[i].texCoord = texCoords[i];
+        vertices[i].normal = normal;
+        vertices[i].tangent = glm::normalize(corners[1] - corners[0]);
+        vertices[i].bitangent = glm::normalize(corners[3] - corners[0]);
+    }
+    return vertices;
+}
+
+// Both windings of the quad whose four vertices start at `first`, so that
+// culling never hides it.
+inline std::vector<unsigned int> twoSidedQuadIndices(unsigned int first)
+{
+    std::vector<unsigned int> indices;
+    for (unsigned int i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
+        indices.push_back(first + i);
+    return indices;
+}
+
+inline Mesh meshOf(const Material& material, unsigned int firstIndex, unsigned int indexCount)
+{
+    Mesh mesh;
+    mesh.material = material;
+    mesh.firstVertex = firstIndex;
+    mesh.quantumOfVertices = indexCount;
+    return mesh;
+}
+
 // A square in the plane z = `z` covering [-size, size] in x and y, facing -z
 // (towards a camera at the origin looking along +z), with both windings so
 // that culling never hides it. Tangent +x, bitangent +y.
 inline RModel* quadModel(const Material& material, float z, float size = 10.0f)
 {
-    Vertex* vertices = new Vertex[4];
-    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int i = 0; i < 4; ++i)
-    {
-        vertices[i].position = glm::vec3(corners[i] * size, z);
-        vertices[i].texCoord = (corners[i] + 1.0f) * 0.5f;
-        vertices[i].normal = glm::vec3(0, 0, -1);
-        vertices[i].tangent = glm::vec3(1, 0, 0);
-        vertices[i].bitangent = glm::vec3(0, 1, 0);
-    }
-    const unsigned int order[12] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-    unsigned int* indices = new unsigned int[12];
-    std::copy(order, order + 12, indices);
-    Mesh* meshes = new Mesh[1];
-    meshes[0].material = material;
-    meshes[0].firstVertex = 0;
-    meshes[0].quantumOfVertices = 12;
-    Model* model = new Model(vertices, 4, indices, 12, meshes, 1, nullptr, 0, GL_TRIANGLES);
-    RModel* result = new RModel("", model);
-    delete model;
-    return result;
+    const std::array<glm::vec3, 4> corners = {glm::vec3(-size, -size, z), glm::vec3(size, -size, z),
+                                              glm::vec3(size, size, z), glm::vec3(-size, size, z)};
+    return modelOf(quadVertices(corners, glm::vec3(0, 0, -1)), twoSidedQuadIndices(0), {meshOf(material, 0, 12)});
 }
 
 // A material lit by its white colours alone: what reaches the screen is the
@@ -161,6 +203,100 @@ inline Material whiteMaterial(ShaderType shader, RTexture* diffuse)
     material.shader = shader;
     return material;
 }
+
+
+// A scene seen from a camera at the origin looking along +z (so +x is on
+// the left of the picture); the objects it draws stand where their scene
+// objects are.
+class DrawTest : public RendererSuite
+{
+protected:
+    DrawTest() : _cameraObject("camera", nullptr, nullptr), _lightObject("light", nullptr, nullptr)
+    {
+        _camera = GraphicsManager::getInstance()->addCameraStatic(WIDTH, HEIGHT, 1.0f, 0.1f, 1000.0f);
+        _cameraObject.addComponent(_camera);
+    }
+    // The scene objects hand their lights, cameras and tree components back
+    // as they go; the models go after them.
+    ~DrawTest() override
+    {
+        _objects.clear();
+        for (RModel* model : _models)
+            delete model;
+    }
+
+    // Shows `model` on an object of its own, which takes the model; returns
+    // the object.
+    SceneObject* add(RModel* model)
+    {
+        _models.push_back(model);
+        _objects.push_back(std::make_unique<SceneObject>("object", nullptr, nullptr));
+        _shown.push_back({_objects.back().get(), model});
+        return _objects.back().get();
+    }
+
+    RTexture* texture(std::array<unsigned char, 4> rgba)
+    {
+        _textures.emplace_back(solidTexture(rgba));
+        return _textures.back().get();
+    }
+
+    Light* light(LightType type, float ambient, float diffuse, glm::vec3 color = glm::vec3(1.0f))
+    {
+        Light* made = nullptr;
+        GraphicsManager* manager = GraphicsManager::getInstance();
+        if (type == LT_DIRECTIONAL)
+            made = manager->addDirectionalLight(color, ambient, diffuse);
+        else if (type == LT_POINT)
+            made = manager->addPointLight(color, ambient, diffuse, LightAttenuation(1, 0, 0));
+        else
+            made = manager->addSpotLight(color, ambient, diffuse, 0.34906587f, LightAttenuation(1, 0, 0));
+        _lightObject.addComponent(made);
+        _lights.push_back(made);
+        return made;
+    }
+
+    // Renders every mesh of everything shown so far, in the order shown,
+    // into `target`.
+    void drawInto(Framebuffer& target)
+    {
+        (void)target;  // bound while it lives
+        RenderData* data = new RenderData;
+        data->camera = _camera;
+        data->lights = _lights;
+        for (const Shown& shown : _shown)
+            for (unsigned int i = 0; i < shown.model->getQuantumOfMeshes(); ++i)
+                data->renderList.emplace_back(shown.model, shown.model->getMesh(i),
+                                              TransformMatrices(shown.object->getGlobalTransformMatrix(),
+                                                                shown.object->getGlobalNormalMatrix()),
+                                              shown.object);
+        renderer->render(data);
+    }
+
+    // Renders into a fresh framebuffer and returns the pixel at (x, y), the
+    // centre by default.
+    Pixel draw(int x = WIDTH / 2, int y = HEIGHT / 2)
+    {
+        Framebuffer target(WIDTH, HEIGHT);
+        drawInto(target);
+        return target.pixel(x, y);
+    }
+
+    struct Shown
+    {
+        SceneObject* object;
+        RModel* model;
+    };
+
+    SceneObject _cameraObject;
+    SceneObject _lightObject;
+    CameraStatic* _camera;
+    std::list<Light*> _lights;
+    std::vector<std::unique_ptr<SceneObject>> _objects;
+    std::vector<Shown> _shown;
+    std::vector<RModel*> _models;
+    std::vector<std::unique_ptr<RTexture>> _textures;
+};
 
 }  // namespace rendertest
 

@@ -1,9 +1,11 @@
 #ifndef LINDORA_TESTS_GRAPHICS_TESTIMAGES_H
 #define LINDORA_TESTS_GRAPHICS_TESTIMAGES_H
 
-// Small image files of one colour, built in memory for the texture tests.
+// Small image files, built in memory for the texture tests: of one colour,
+// or of four coloured quadrants for telling which way up a picture came out.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #pragma GCC diagnostic push
@@ -172,6 +174,49 @@ inline std::string png(unsigned width, unsigned height, Rgba c)
     std::string pixels;
     for (unsigned i = 0; i < width * height; ++i)
         pixels += std::string{char(c.r), char(c.g), char(c.b), char(c.a)};
+    std::string s;
+    stbi_write_png_to_func(appendBytes, &s, int(width), int(height), 4, pixels.data(), int(width * 4));
+    return s;
+}
+
+// A picture given texel by texel; y counts from the top row.
+using Picture = std::function<Rgba(unsigned x, unsigned y)>;
+
+// Red top left, green top right, blue bottom left, yellow bottom right.
+const Rgba QUADRANT_COLOURS[2][2] = {{{255, 0, 0, 255}, {0, 255, 0, 255}}, {{0, 0, 255, 255}, {255, 255, 0, 255}}};
+
+inline Picture quadrants(unsigned width, unsigned height)
+{
+    return [=](unsigned x, unsigned y) { return QUADRANT_COLOURS[y < height / 2 ? 0 : 1][x < width / 2 ? 0 : 1]; };
+}
+
+// Uncompressed 24-bit BMP: rows stored bottom first, as the format has it.
+inline std::string bmpOf(unsigned width, unsigned height, const Picture& picture)
+{
+    std::string s = bmp(width, height, Rgba{0, 0, 0, 255});
+    const unsigned rowBytes = ((width * 24 + 31) / 32) * 4;
+    for (unsigned row = 0; row < height; ++row)
+        for (unsigned x = 0; x < width; ++x)
+        {
+            const Rgba c = picture(x, height - 1 - row);
+            const size_t at = 54 + size_t(row) * rowBytes + size_t(x) * 3;
+            s[at] = char(c.b);
+            s[at + 1] = char(c.g);
+            s[at + 2] = char(c.r);
+        }
+    return s;
+}
+
+// 8-bit RGBA PNG: rows stored top first.
+inline std::string pngOf(unsigned width, unsigned height, const Picture& picture)
+{
+    std::string pixels;
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+        {
+            const Rgba c = picture(x, y);
+            pixels += std::string{char(c.r), char(c.g), char(c.b), char(c.a)};
+        }
     std::string s;
     stbi_write_png_to_func(appendBytes, &s, int(width), int(height), 4, pixels.data(), int(width * 4));
     return s;

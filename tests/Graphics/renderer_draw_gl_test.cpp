@@ -9,6 +9,8 @@
 #include "Graphics/RShader.h"
 #include "RenderTestSupport.h"
 #include "gui/FontLoader.h"
+#include "gui/GUIManager.h"
+#include "gui/Image.h"
 #include "gui/GUIVertex.h"
 #include "gui/Label.h"
 #include "scene/Cube.h"
@@ -20,6 +22,7 @@ namespace
 
 using rendertest::CLEAR_COLOUR;
 using rendertest::describe;
+using rendertest::DrawTest;
 using rendertest::Framebuffer;
 using rendertest::near;
 using rendertest::Pixel;
@@ -31,95 +34,13 @@ using rendertest::whiteMaterial;
 const float PI = 3.1415927f;
 const std::array<unsigned char, 4> WHITE = {255, 255, 255, 255};
 
-// A scene seen from a camera at the origin looking along +z; the objects it
-// draws stand where their scene objects are.
-class DrawTest : public RendererSuite
+GLint samplerUnit(Renderer* renderer, ShaderType type, const char* name)
 {
-protected:
-    DrawTest() : _cameraObject("camera", nullptr, nullptr), _lightObject("light", nullptr, nullptr)
-    {
-        _camera = GraphicsManager::getInstance()->addCameraStatic(WIDTH, HEIGHT, 1.0f, 0.1f, 1000.0f);
-        _cameraObject.addComponent(_camera);
-    }
-    // The scene objects hand their lights, cameras and tree components back
-    // as they go; the models go after them.
-    ~DrawTest() override
-    {
-        _objects.clear();
-        for (RModel* model : _models)
-            delete model;
-    }
-
-    // Shows `model` on an object of its own; returns the object.
-    SceneObject* add(RModel* model)
-    {
-        _models.push_back(model);
-        _objects.push_back(std::make_unique<SceneObject>("object", nullptr, nullptr));
-        _shown.push_back({_objects.back().get(), model});
-        return _objects.back().get();
-    }
-
-    RTexture* texture(std::array<unsigned char, 4> rgba)
-    {
-        _textures.emplace_back(solidTexture(rgba));
-        return _textures.back().get();
-    }
-
-    Light* light(LightType type, float ambient, float diffuse, glm::vec3 color = glm::vec3(1.0f))
-    {
-        Light* made = nullptr;
-        GraphicsManager* manager = GraphicsManager::getInstance();
-        if (type == LT_DIRECTIONAL)
-            made = manager->addDirectionalLight(color, ambient, diffuse);
-        else if (type == LT_POINT)
-            made = manager->addPointLight(color, ambient, diffuse, LightAttenuation(1, 0, 0));
-        else
-            made = manager->addSpotLight(color, ambient, diffuse, 0.34906587f, LightAttenuation(1, 0, 0));
-        _lightObject.addComponent(made);
-        _lights.push_back(made);
-        return made;
-    }
-
-    // Renders everything shown so far, in the order shown, into a fresh
-    // framebuffer and returns the pixel at (x, y) (the centre by default).
-    Pixel draw(int x = WIDTH / 2, int y = HEIGHT / 2)
-    {
-        Framebuffer target(WIDTH, HEIGHT);
-        RenderData* data = new RenderData;
-        data->camera = _camera;
-        data->lights = _lights;
-        for (const Shown& shown : _shown)
-            data->renderList.emplace_back(shown.model, shown.model->getMesh(0),
-                                          TransformMatrices(shown.object->getGlobalTransformMatrix(),
-                                                            shown.object->getGlobalNormalMatrix()),
-                                          shown.object);
-        renderer->render(data);
-        return target.pixel(x, y);
-    }
-
-    static GLint samplerUnit(ShaderType type, const char* name)
-    {
-        const GLuint program = renderer->getShader(type)->getProgram();
-        GLint unit = -1;
-        glGetUniformiv(program, glGetUniformLocation(program, name), &unit);
-        return unit;
-    }
-
-    struct Shown
-    {
-        SceneObject* object;
-        RModel* model;
-    };
-
-    SceneObject _cameraObject;
-    SceneObject _lightObject;
-    CameraStatic* _camera;
-    std::list<Light*> _lights;
-    std::vector<std::unique_ptr<SceneObject>> _objects;
-    std::vector<Shown> _shown;
-    std::vector<RModel*> _models;
-    std::vector<std::unique_ptr<RTexture>> _textures;
-};
+    const GLuint program = renderer->getShader(type)->getProgram();
+    GLint unit = -1;
+    glGetUniformiv(program, glGetUniformLocation(program, name), &unit);
+    return unit;
+}
 
 struct LightingCase
 {
@@ -176,10 +97,50 @@ INSTANTIATE_TEST_SUITE_P(
         // Turned away, the quad is outside the cone: not even ambient.
         LightingCase{"SpotTurnedAway", LT_SPOT, 0.3f, 0.8f, {0, 0, 3}, {0, PI, 0}, {1, 0, 0}, {0, 0, 0, 0}, 0,
                      {0, 0, 0, 255}},
-        // Head-on highlight: shininess 0.25 of the 3DS kind is exponent 32.
-        LightingCase{"Specular", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, 0, 0}, {}, {0.5f, 0.5f, 0.5f, 1}, 0.25f,
-                     {217, 217, 217, 255}}),
+        // Material files hold the 3DS shininess times 255. Head-on the
+        // highlight is whole whatever its width: 0.1 + 0.5 + 0.5 x 0.5.
+        LightingCase{"SpecularHeadOn", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, 0, 0}, {}, {0.5f, 0.5f, 0.5f, 1},
+                     63.75f, {217, 217, 217, 255}},
+        // Light 20 degrees off the normal, the eye on it: the halfway vector
+        // is 10 degrees off, so diffuse 0.5 cos 20 = 0.470 plus the highlight
+        // 0.5 cos(10)^e, the exponent e going from 1 at shininess 0 to 128
+        // at 255: 0.492 at e = 1, 0.489 at 1.5, 0.186 at 64.5, 0.070 at 128.
+        LightingCase{"SpecularBroadest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 0.0f,
+                     {245, 245, 245, 255}},
+        LightingCase{"SpecularJustBelowOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1},
+                     0.99f, {244, 244, 244, 255}},
+        LightingCase{"SpecularOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 1.0f,
+                     {244, 244, 244, 255}},
+        LightingCase{"SpecularMiddle", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 127.5f,
+                     {167, 167, 167, 255}},
+        LightingCase{"SpecularSharpest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1},
+                     255.0f, {138, 138, 138, 255}}),
     [](const ::testing::TestParamInfo<LightingCase>& param) { return param.param.name; });
+
+// Off the highlight's centre, a higher shininess never gives more light:
+// the highlight only narrows across the whole range material files hold,
+// and a hand-written value past it is held at the narrowest.
+TEST_F(DrawTest, HighlightNarrowsSteadilyAsShininessGrows)
+{
+    Material material = whiteMaterial(ST_SOLID, texture(WHITE));
+    material.diffuseColor = glm::vec4(0.0f);
+    material.specularColor = glm::vec4(1.0f);
+    add(quadModel(material, 5.0f));
+    light(LT_DIRECTIONAL, 0.0f, 1.0f);
+    _lightObject.setRotation(0.0f, PI / 9, 0.0f);
+
+    int previous = 256;
+    for (float shininess : {0.0f, 0.5f, 0.99f, 1.0f, 2.0f, 5.0f, 25.5f, 63.75f, 127.5f, 178.5f, 254.0f, 255.0f})
+    {
+        _models.back()->getMesh(0)->material.shininess = shininess;
+        const int value = draw()[0];
+        EXPECT_LE(value, previous) << "shininess " << shininess;
+        previous = value;
+    }
+    EXPECT_LT(previous, 100) << "the narrowest highlight is still wide";
+    _models.back()->getMesh(0)->material.shininess = 1000.0f;
+    EXPECT_EQ(draw()[0], previous);
+}
 
 TEST_F(DrawTest, ColouredLightTintsAndNoLightLeavesBlack)
 {
@@ -200,6 +161,39 @@ TEST_F(DrawTest, UntexturedMaterialShowsItsColours)
     EXPECT_TRUE(near(pixel, {0, 153, 102, 255})) << describe(pixel);
 }
 
+// A material without a diffuse texture (a material its file lacks comes
+// out "solid" without one) draws in its colours alone, whatever texture the
+// mesh before it left on the unit: here a red one with no alpha, which would
+// tint the mesh or cut it away.
+class WithoutTexture : public DrawTest, public ::testing::WithParamInterface<ShaderType>
+{
+};
+
+TEST_P(WithoutTexture, MeshDrawsInItsColoursAfterATexturedOne)
+{
+    light(LT_DIRECTIONAL, 1.0f, 0.0f);
+    add(quadModel(whiteMaterial(ST_SOLID, texture({255, 0, 0, 0})), 8.0f));
+    Material bare = whiteMaterial(GetParam(), nullptr);
+    bare.ambientColor = glm::vec4(0.0f, 0.5f, 1.0f, 1.0f);
+    add(quadModel(bare, 5.0f, 0.5f));  // small, around the centre
+
+    Framebuffer target(WIDTH, HEIGHT);
+    drawInto(target);
+    EXPECT_TRUE(near(target.pixel(2, 2), {255, 0, 0, 255})) << describe(target.pixel(2, 2));
+    EXPECT_TRUE(near(target.centre(), {0, 128, 255, 255})) << describe(target.centre());
+}
+
+std::string shaderName(const ::testing::TestParamInfo<ShaderType>& info)
+{
+    static const char* const names[] = {"Solid", "NoTexture", "NormalMapping", "AlphaTest", "Transparency",
+                                        "Tree", "GUI", "Label", "Sky"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WithoutTexture,
+                         ::testing::Values(ST_SOLID, ST_NORMALMAPPING, ST_ALPHA_TEST, ST_TRANSPARENCY, ST_TREE),
+                         shaderName);
+
 TEST_F(DrawTest, NormalMapTurnsTheNormalAlongTheTangent)
 {
     Material flat = whiteMaterial(ST_NORMALMAPPING, texture(WHITE));
@@ -208,8 +202,8 @@ TEST_F(DrawTest, NormalMapTurnsTheNormalAlongTheTangent)
     light(LT_DIRECTIONAL, 0.1f, 0.5f);
     EXPECT_TRUE(near(draw(), {153, 153, 153, 255})) << describe(draw());
     // Units: the normal map first, then the diffuse texture.
-    EXPECT_EQ(samplerUnit(ST_NORMALMAPPING, "NormalmapTexture"), 0);
-    EXPECT_EQ(samplerUnit(ST_NORMALMAPPING, "Texture"), 1);
+    EXPECT_EQ(samplerUnit(renderer, ST_NORMALMAPPING, "NormalmapTexture"), 0);
+    EXPECT_EQ(samplerUnit(renderer, ST_NORMALMAPPING, "Texture"), 1);
 
     // A map pointing along the tangent leaves the head-on light grazing.
     _shown.clear();
@@ -223,7 +217,7 @@ TEST_F(DrawTest, DiffuseTextureAloneTakesUnitZero)
 {
     add(quadModel(whiteMaterial(ST_SOLID, texture(WHITE)), 5.0f));
     draw();
-    EXPECT_EQ(samplerUnit(ST_SOLID, "Texture"), 0);
+    EXPECT_EQ(samplerUnit(renderer, ST_SOLID, "Texture"), 0);
 }
 
 TEST_F(DrawTest, AlphaTestCutsByTextureAlphaOrByTheAlphaTexture)
@@ -274,7 +268,8 @@ TEST_P(StateRestored, BlendingCullingAndDepthAreOnForTheNextMesh)
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, StateRestored, ::testing::Values(ST_TREE, ST_ALPHA_TEST, ST_SKY, ST_SOLID));
+INSTANTIATE_TEST_SUITE_P(Kinds, StateRestored, ::testing::Values(ST_TREE, ST_ALPHA_TEST, ST_SKY, ST_SOLID),
+                         shaderName);
 
 TEST_F(DrawTest, TreesSwayWithTheirOwnWindOrTheGlobalOne)
 {
@@ -332,7 +327,7 @@ TEST_F(SkyTest, SurroundsTheCameraWhereverItsObjectIs)
     _skyObject->setPosition(500.0f, 0.0f, 0.0f);
     EXPECT_TRUE(near(draw(), {0, 255, 255, 255})) << describe(draw());  // +z: "ft"
     _cameraObject.setRotation(0.0f, PI / 2, 0.0f);
-    EXPECT_TRUE(near(draw(), {255, 0, 0, 255})) << describe(draw());  // +x: "rt"
+    EXPECT_TRUE(near(draw(), {0, 255, 0, 255})) << describe(draw());  // +x, the left of "ft": "lt"
     _cameraObject.setPosition(3.0f, 2.0f, 1.0f);
     draw();
     EXPECT_EQ(_skyObject->getGlobalTransformMatrix()[3], glm::vec4(3, 2, 1, 1));
@@ -393,6 +388,33 @@ TEST_F(GUIPassTest, VertexAtTheWindowSizeLandsInTheTopRightPixel)
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     OGLDriver::getInstance()->deleteVBO(vbo);
+}
+
+// Two opaque 10x10 images overlapping over 5x5 pixels: whichever the GUI
+// manager made later is on top, whatever its colour.
+TEST_F(GUIPassTest, ALaterImageCoversAnEarlierOne)
+{
+    std::unique_ptr<RTexture2D> red(solidTexture({255, 0, 0, 255}));
+    std::unique_ptr<RTexture2D> green(solidTexture({0, 255, 0, 255}));
+    for (bool redFirst : {true, false})
+    {
+        GUIManager manager;
+        Image* first = manager.addImage(redFirst ? red.get() : green.get());
+        Image* second = manager.addImage(redFirst ? green.get() : red.get());
+        first->setPosition(10.0f, 10.0f, 0.0f);
+        second->setPosition(15.0f, 15.0f, 0.0f);
+        first->setScale(10.0f, 10.0f);
+        second->setScale(10.0f, 10.0f);
+
+        Framebuffer target(WIDTH, HEIGHT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer->renderGUI(manager.getGUIRenderList());
+        const Pixel firstColour = redFirst ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255};
+        const Pixel secondColour = redFirst ? Pixel{0, 255, 0, 255} : Pixel{255, 0, 0, 255};
+        EXPECT_TRUE(near(target.pixel(12, 12), firstColour)) << describe(target.pixel(12, 12));
+        EXPECT_TRUE(near(target.pixel(17, 17), secondColour)) << "overlap: " << describe(target.pixel(17, 17));
+        EXPECT_TRUE(near(target.pixel(22, 22), secondColour)) << describe(target.pixel(22, 22));
+    }
 }
 
 TEST_F(GUIPassTest, LaterRecordsCoverEarlierOnesAndLabelsBlendTheirGlyphs)

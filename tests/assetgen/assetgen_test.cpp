@@ -450,10 +450,12 @@ TEST_F(GeneratedDataSet, SkyFacesMeetSeamlesslyAsACubeMap)
     for (const char* n : names)
         faces.push_back(load(path(std::string("Skybox/") + n + ".bmp")));
     const int size = faces[0].width;
+    // The texel the sky shader shows in world direction d: it samples the
+    // cube map with x turned round.
     auto texel = [&](const glm::vec3& d) {
         int face;
         float s, t;
-        cubeLookUp(glm::normalize(d), face, s, t);
+        cubeLookUp(glm::normalize(glm::vec3(-d.x, d.y, d.z)), face, s, t);
         int x = std::clamp(static_cast<int>(s * static_cast<float>(size)), 0, size - 1);
         int y = std::clamp(static_cast<int>(t * static_cast<float>(size)), 0, size - 1);
         return faces[static_cast<size_t>(face)].at(x, y);

@@ -16,9 +16,10 @@ cat >"$WORK/game.xml" <<'XML'
 <Game><Resolution x="800" y="600"/><Map name="e2e-no-map"/><Bus model="e2e-no-bus"/></Game>
 XML
 
-# One flat colour per sky face: the camera starts looking along -x, at "lt".
+# One flat colour per sky face: the camera starts looking along -x, which is
+# on the right of the front (+z), at "rt".
 mkdir -p "$WORK/Skybox"
-declare -A FACE=([rt]="#ff0000" [lt]="#3070c0" [up]="#00ff00" [dn]="#ffff00" [ft]="#00ffff" [bk]="#ff00ff")
+declare -A FACE=([rt]="#3070c0" [lt]="#ff0000" [up]="#00ff00" [dn]="#ffff00" [ft]="#00ffff" [bk]="#ff00ff")
 for face in "${!FACE[@]}"; do
     convert -size 64x64 "xc:${FACE[$face]}" "BMP3:$WORK/Skybox/$face.bmp"
 done

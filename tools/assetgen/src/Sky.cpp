@@ -20,9 +20,12 @@ glm::vec3 sunDirection()
 
 glm::vec3 skyDirection(int face, float x, float y, int size)
 {
-    // OpenGL's cube-map convention: for face +x a texel at (s, t) shows the
-    // direction (1, -tc, -sc), with sc = 2s - 1 and tc = 2t - 1, t counted
-    // from the first (top) row. The other faces follow the same table.
+    // OpenGL's cube-map convention: for face +x a texel at (s, t) lies in
+    // the cube-map direction (1, -tc, -sc), with sc = 2s - 1 and tc = 2t - 1,
+    // t counted from the first (top) row. The other faces follow the same
+    // table. The sky shader samples with x turned round (the cube map's
+    // layout is left-handed, the world right-handed), so the world
+    // direction a texel shows has x turned round too.
     float sc = 2.0f * (x + 0.5f) / static_cast<float>(size) - 1.0f;
     float tc = 2.0f * (y + 0.5f) / static_cast<float>(size) - 1.0f;
     glm::vec3 d;
@@ -35,7 +38,7 @@ glm::vec3 skyDirection(int face, float x, float y, int size)
     case 4: d = glm::vec3(sc, -tc, 1.0f); break;
     default: d = glm::vec3(-sc, -tc, -1.0f); break;
     }
-    return glm::normalize(d);
+    return glm::normalize(glm::vec3(-d.x, d.y, d.z));
 }
 
 namespace

@@ -85,7 +85,9 @@ Image tyre(const Fonts& fonts);
 Image rim();
 
 // The six faces of the sky cube in the order right, left, up, down, front,
-// back (+x, -x, +y, -y, +z, -z), each oriented as OpenGL samples cube maps.
+// back (the cube map's +x, -x, +y, -y, +z, -z), each oriented as OpenGL
+// samples cube maps. As the sky shader shows them, right lies at the world's
+// -x and left at +x: on the right and the left of the front, +z.
 std::array<Image, 6> skyFaces(int size);
 // The world direction that the texel (x, y) of face `face` shows.
 glm::vec3 skyDirection(int face, float x, float y, int size);
