@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "application/DriverInput.h"
 #include "application/FrameTiming.h"
 #include "application/GameConfig.h"
 #include "application/Window.h"
@@ -22,6 +23,10 @@
 #include "scene/Helpers.h"
 #include "physics/PhysicsManager.h"
 #include "scene/SceneManager.h"
+#include "sound/SoundManager.h"
+#include "vehicle/Bus.h"
+#include "vehicle/Engine.h"
+#include "vehicle/Gearbox.h"
 
 // Program-wide objects, reached by the input callbacks.
 std::string winTitle = "Lindora";
@@ -29,6 +34,8 @@ GameConfig gameCfg;
 Window* win = nullptr;
 PhysicsManager* physMgr = nullptr;
 SceneManager* sceneMgr = nullptr;
+SoundManager* sndMgr = nullptr;
+Bus* bus = nullptr;
 CameraFPS* camFPS = nullptr;
 SceneObject* dirLight = nullptr;
 SceneObject* spot = nullptr;
@@ -36,6 +43,8 @@ SceneObject* point = nullptr;
 SceneObject* point2 = nullptr;
 SceneObject* point3 = nullptr;
 Label* engineIsRunning = nullptr;
+// What the driver's keys act on, filled in once start-up has made it all.
+DriverInput driverInput;
 
 // The on-screen display: the logo and the labels that main writes to.
 struct Display
@@ -54,9 +63,11 @@ void loadScene()
     loadGameConfig("game.xml", gameCfg);
 }
 
+// Runs for every key event while the window polls its events: every
+// switching key that is down acts (see switchKeys).
 void key_callback(GLFWwindow* window, int key, int scancode, int action, int mods)
 {
-    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS)
+    if (switchKeys(windowKeys(window), driverInput))
         glfwSetWindowShouldClose(window, GLFW_TRUE);
 }
 
@@ -163,6 +174,7 @@ struct Session
     Display display;
     double lastFrameTime = 0.0;
     FrameRateCounter frameRate;
+    std::stringstream readout;  // reused by the read-outs every frame
 };
 
 // The window at the configured size with the input callbacks and a captured
@@ -197,21 +209,41 @@ bool openWindow()
     return true;
 }
 
+// Only the start's y angle is in degrees; x and z reach the bus as stored.
+// The wheel and door bodies joined to the bus body move with it.
+void placeBusAtStart()
+{
+    SceneObject* busObject = bus->getSceneObject();
+    if (busObject == nullptr)
+        return;
+    const BusStart& start = sceneMgr->getBusStart();
+    busObject->setPosition(start.position);
+    busObject->setRotation(start.rotation.x, degToRad(start.rotation.y), start.rotation.z);
+}
+
 // The managers and the renderer, then what stands in the world: camera,
 // lights, sky and the on-screen display.
 void buildWorld(Session& session)
 {
     physMgr = new PhysicsManager;
-    sceneMgr = new SceneManager(physMgr, nullptr);
+    sndMgr = new SoundManager;
+    sceneMgr = new SceneManager(physMgr, sndMgr);
     session.renderer = new Renderer(gameCfg.windowWidth, gameCfg.windowHeight);
 
     GraphicsManager::getInstance()->setWindDirection(glm::vec3(1.0f, 0.0f, 0.0f));
     GraphicsManager::getInstance()->setWindVelocity(0.6f);
 
+    // The bus is built before the map and then put at the map's start.
+    bus = new Bus(sceneMgr, physMgr, sndMgr, gameCfg.busModel);
+    sceneMgr->loadScene(gameCfg.mapName);
+    placeBusAtStart();
+
     createCamera();
     createLights();
     session.skyCubeMap = createSky();
     session.display = createDisplay();
+    sndMgr->setActiveCamera(camFPS);
+    driverInput = DriverInput{bus, camFPS, physMgr, dirLight, spot, engineIsRunning};
 }
 
 // The clock and the physics world start just before the first frame.
@@ -256,8 +288,35 @@ void lookWithMouse()
 // One simulation step of at most 1/60 s.
 void simulationStep(float dt)
 {
+    readInput(windowKeys(win->getWindow()), dt, driverInput);
     physMgr->simulate(dt);
+    bus->updatePhysics(dt);
     GraphicsManager::getInstance()->update(dt);
+}
+
+// The four read-outs, each written with the stream's default float format.
+// A bus without its gearbox or engine shows 0.
+void showReadouts(Session& session)
+{
+    const Gearbox* gearbox = bus->getGearbox();
+    const Engine* engine = bus->getEngine();
+    const struct
+    {
+        Label* label;
+        const char* prefix;
+        float value;
+    } readouts[] = {
+        {session.display.gearRatio, "Gear ratio: ", gearbox != nullptr ? gearbox->currentRatio() : 0.0f},
+        {session.display.rpm, "RPM: ", engine != nullptr ? engine->getCurrentRPM() : 0.0f},
+        {session.display.throttle, "Throttle: ", engine != nullptr ? engine->getThrottle() : 0.0f},
+        {session.display.torque, "Torque: ", engine != nullptr ? engine->getCurrentTorque() : 0.0f},
+    };
+    for (const auto& readout : readouts)
+    {
+        session.readout.str("");
+        session.readout << readout.value;
+        readout.label->setText(readout.prefix + session.readout.str());
+    }
 }
 
 void runFrame(Session& session)
@@ -269,6 +328,8 @@ void runFrame(Session& session)
 
     lookWithMouse();
     runSimulationSteps(frameTime, simulationStep);
+    sndMgr->update();
+    showReadouts(session);
 
     // The renderer deletes both lists.
     session.renderer->render(GraphicsManager::getInstance()->getRenderData());
@@ -283,6 +344,9 @@ void shutDown(Session& session)
     physMgr->stop();
     glfwSetInputMode(win->getWindow(), GLFW_CURSOR, GLFW_CURSOR_NORMAL);
 
+    // The bus first: its doors, wheels and sounds refer to the managers.
+    bus->drop();
+    sndMgr->drop();
     physMgr->drop();
     session.renderer->drop();
     // The scene manager holds the last reference to the physics manager.
