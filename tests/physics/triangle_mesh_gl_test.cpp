@@ -1,10 +1,15 @@
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 #include "Graphics/Model.h"
 #include "Graphics/RModel.h"
 #include "physics/PhysicalBodyBox.h"
+#include "physics/CollisionGroups.h"
 #include "physics/PhysicalBodyBvtTriangleMesh.h"
+#include "physics/PhysicalBodyCylinder.h"
+#include "physics/PhysicalBodyStaticPlane.h"
 
 namespace
 {
@@ -148,4 +153,95 @@ TEST_F(PhysicsTest, ModelsWithoutTrianglesGiveAnEmptyShapeThatTouchesNothing)
     delete noIndices;
     delete halfTriangle;
     delete noVertices;
+}
+
+namespace
+{
+// A bus wheel (0.96 m across, 0.28 m wide) set rolling along +z at `speed`
+// from z = `startZ` on the ground, which touches it as the terrain does. Returns its
+// speed after `seconds` and the highest its centre rose on the way.
+struct Roll
+{
+    float speed = 0.0f;
+    float highest = 0.0f;
+    float farthest = -1e9f;  // z
+    float y = 0.0f;          // at the end
+};
+
+Roll roll(PhysicsManager* physics, SceneManager* scene, float startZ, float speed, float seconds)
+{
+    SceneObject* wheel = scene->addSceneObject("wheel");
+    wheel->setPosition(0.3f, 0.48f, startZ);
+    PhysicalBodyCylinder* body = physics->createPhysicalBodyCylinder(btVector3(0.28f, 0.96f, 0.96f), 1.35f, ALIGN_X,
+                                                                     COL_BUS_WHEEL, COL_MASK_BUS);
+    body->getRigidBody()->setFriction(10.0f);
+    body->setRestitution(0.1f);
+    wheel->addComponent(body);
+    body->getRigidBody()->setLinearVelocity(btVector3(0.0f, 0.0f, speed));
+    body->getRigidBody()->setAngularVelocity(btVector3(speed / 0.48f, 0.0f, 0.0f));
+    Roll result;
+    physics->play();
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i)
+    {
+        physics->simulate(STEP);
+        const btVector3 centre = body->getRigidBody()->getCenterOfMassPosition();
+        result.highest = std::max(result.highest, centre.y());
+        result.farthest = std::max(result.farthest, centre.z());
+    }
+    result.speed = body->getRigidBody()->getLinearVelocity().z();
+    result.y = body->getRigidBody()->getCenterOfMassPosition().y();
+    return result;
+}
+
+PhysicalBody* addGround(PhysicsManager* physics, SceneManager* scene, RModel* model)
+{
+    PhysicalBody* ground = nullptr;
+    if (model != nullptr)
+        ground = physics->createPhysicalBodyBvtTriangleMesh(model, COL_GROUND, COL_MASK_GROUND);
+    else
+        ground = physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f, COL_GROUND, COL_MASK_GROUND);
+    ground->setRestitution(0.9f);
+    ground->getRigidBody()->setFriction(1.0f);
+    scene->addSceneObject("ground")->addComponent(ground);
+    return ground;
+}
+}  // namespace
+
+// At 12 m/s a wheel crosses an inner edge of a 1 m mesh every few steps.
+// Bullet alone throws it up to 8 cm off the ground at such edges and takes
+// its speed; it must roll on as on a plane.
+TEST_F(PhysicsTest, AWheelRollsAcrossTheInnerEdgesOfATriangleMeshAsOnAPlane)
+{
+    PhysicsManager* planeWorld = new PhysicsManager;
+    SceneManager* planeScene = new SceneManager(planeWorld, nullptr);
+    addGround(planeWorld, planeScene, nullptr);
+    const Roll onPlane = roll(planeWorld, planeScene, -15.0f, 12.0f, 2.5f);
+    planeWorld->drop();
+    delete planeScene;
+
+    RModel* model = makeGround(41);
+    addGround(physics, scene, model);
+    const Roll onMesh = roll(physics, scene, -15.0f, 12.0f, 2.5f);
+    EXPECT_GT(onMesh.farthest, 10.0f) << "it crossed some thirty rows of cells";
+    EXPECT_LT(onMesh.highest, 0.485f);
+    EXPECT_NEAR(onMesh.speed, onPlane.speed, 0.02f * onPlane.speed);
+    delete model;
+}
+
+// A kerb's edge is a real edge: a wheel too slow to climb 15 cm knocks
+// against it and stays on the road instead of being lifted onto it.
+TEST_F(PhysicsTest, AKerbStopsASlowWheel)
+{
+    // Road below z = 0, a vertical face, pavement 15 cm up beyond it.
+    const std::vector<glm::vec3> positions = {{-5, 0, -20},   {5, 0, -20},   {-5, 0, 0},   {5, 0, 0},
+                                              {-5, 0.15f, 0}, {5, 0.15f, 0}, {-5, 0.15f, 10}, {5, 0.15f, 10}};
+    const std::vector<unsigned int> indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5, 4, 6, 5, 5, 6, 7};
+    RModel* model = makeModel(positions, indices);
+    addGround(physics, scene, model);
+    const Roll kerb = roll(physics, scene, -2.0f, 1.0f, 3.0f);
+    EXPECT_GT(kerb.farthest, -0.6f) << "it reached the kerb";
+    EXPECT_LT(kerb.farthest, 0.0f);
+    EXPECT_LT(kerb.highest, 0.55f);
+    EXPECT_NEAR(kerb.y, 0.48f, 0.01f);
+    delete model;
 }
