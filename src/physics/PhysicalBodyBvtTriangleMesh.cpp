@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "Graphics/RModel.h"
-#include "physics/GroundContacts.h"
 
 PhysicalBodyBvtTriangleMesh::PhysicalBodyBvtTriangleMesh(RModel* model)
     : PhysicalBody(0.0f), _model(model), _triangleMesh(nullptr)
@@ -18,7 +17,6 @@ PhysicalBodyBvtTriangleMesh::~PhysicalBodyBvtTriangleMesh()
     std::cout << "BvtTriangleMeshShape - Destruktor" << std::endl;
     // The shape refers to the mesh without owning it: it goes first.
     releaseBulletObjects();
-    _edgeInfo.clear();
     delete _triangleMesh;
     _triangleMesh = nullptr;
 }
@@ -89,9 +87,7 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
     buildRigidBody(shape, _defaultPosition, false);
     delete previous;
     _triangleMesh = mesh;
-    // Wheels and boxes cross the inner edges of the mesh as they cross its
-    // faces (see GroundContacts.h).
-    _edgeInfo.clear();
-    if (addInternalEdgeInfo(shape, _edgeInfo))
-        _rigidBody->setCollisionFlags(_rigidBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    // Wheels roll across the mesh's inner edges as across its faces (see
+    // GroundContacts.h).
+    _rigidBody->setCollisionFlags(_rigidBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
 }

@@ -1,12 +1,7 @@
 #ifndef LINDORA_PHYSICS_PHYSICALBODYBVTTRIANGLEMESH_H
 #define LINDORA_PHYSICS_PHYSICALBODYBVTTRIANGLEMESH_H
 
-#include <memory>
-#include <vector>
-
 #include "physics/PhysicalBody.h"
-
-#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
 class RModel;
 
@@ -34,9 +29,6 @@ public:
 private:
     RModel* _model;
     btTriangleMesh* _triangleMesh;
-    // The inner edges' information of the shape (or of each of its mesh
-    // children), which the shape uses without owning it.
-    std::vector<std::unique_ptr<btTriangleInfoMap>> _edgeInfo;
 };
 
 #endif

@@ -207,22 +207,25 @@ PhysicalBody* addGround(PhysicsManager* physics, SceneManager* scene, RModel* mo
 }
 }  // namespace
 
-// At 12 m/s a wheel crosses an inner edge of a 1 m mesh every few steps.
-// Bullet alone throws it up to 8 cm off the ground at such edges and takes
-// its speed; it must roll on as on a plane.
-TEST_F(PhysicsTest, AWheelRollsAcrossTheInnerEdgesOfATriangleMeshAsOnAPlane)
+// At 12 m/s a wheel crosses an edge of a 1 m mesh every few steps, and here
+// the seam where two meshes meet as well (a road on the terrain). Bullet
+// alone throws it 20 cm off the ground at such edges and takes its speed; it
+// must roll on as on a plane.
+TEST_F(PhysicsTest, AWheelRollsAcrossTheEdgesOfTriangleMeshesAsOnAPlane)
 {
     PhysicsManager* planeWorld = new PhysicsManager;
     SceneManager* planeScene = new SceneManager(planeWorld, nullptr);
     addGround(planeWorld, planeScene, nullptr);
-    const Roll onPlane = roll(planeWorld, planeScene, -15.0f, 12.0f, 2.5f);
+    const Roll onPlane = roll(planeWorld, planeScene, 0.0f, 12.0f, 2.5f);
     planeWorld->drop();
     delete planeScene;
 
+    // Two 40 m squares, end to end: the seam is at z = 19.5.
     RModel* model = makeGround(41);
     addGround(physics, scene, model);
-    const Roll onMesh = roll(physics, scene, -15.0f, 12.0f, 2.5f);
-    EXPECT_GT(onMesh.farthest, 10.0f) << "it crossed some thirty rows of cells";
+    addGround(physics, scene, model)->getSceneObject()->setPosition(0.0f, 0.0f, 40.0f);
+    const Roll onMesh = roll(physics, scene, 0.0f, 12.0f, 2.5f);
+    EXPECT_GT(onMesh.farthest, 25.0f) << "it crossed the seam";
     EXPECT_LT(onMesh.highest, 0.485f);
     EXPECT_NEAR(onMesh.speed, onPlane.speed, 0.02f * onPlane.speed);
     delete model;
