@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "PhysicsFixture.h"
 #include "Graphics/Model.h"
@@ -247,4 +248,38 @@ TEST_F(PhysicsTest, AKerbStopsASlowWheel)
     EXPECT_LT(kerb.highest, 0.55f);
     EXPECT_NEAR(kerb.y, 0.48f, 0.01f);
     delete model;
+}
+
+// A large mesh may be built in runs, each a triangle-mesh child of a
+// compound shape; the wheel's contacts with its triangles arrive one level
+// deeper, and across the runs' seam, and must be corrected all the same.
+TEST_F(PhysicsTest, AWheelRollsAcrossAMeshBuiltInRunsAsOnAPlane)
+{
+    std::unique_ptr<btTriangleMesh> runs[2];
+    std::unique_ptr<btBvhTriangleMeshShape> children[2];
+    btCompoundShape compound;
+    for (int r = 0; r < 2; ++r)
+    {
+        runs[r].reset(new btTriangleMesh());
+        for (int z = -20 + 40 * r; z < 20 + 40 * r; ++z)
+            for (int x = -5; x < 5; ++x)
+            {
+                const btVector3 a(x, 0, z), b(x, 0, z + 1), c(x + 1, 0, z), d(x + 1, 0, z + 1);
+                runs[r]->addTriangle(a, b, c);
+                runs[r]->addTriangle(c, b, d);
+            }
+        children[r].reset(new btBvhTriangleMeshShape(runs[r].get(), true, true));
+        compound.addChildShape(btTransform::getIdentity(), children[r].get());
+    }
+    btRigidBody ground(0.0f, nullptr, &compound);
+    ground.setFriction(1.0f);
+    ground.setRestitution(0.9f);
+    ground.setCollisionFlags(ground.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    physics->getDynamicsWorld()->addRigidBody(&ground, COL_GROUND, COL_MASK_GROUND);
+
+    const Roll onRuns = roll(physics, scene, 0.0f, 12.0f, 2.5f);
+    EXPECT_GT(onRuns.farthest, 25.0f) << "it crossed the seam at z = 20";
+    EXPECT_LT(onRuns.highest, 0.485f);
+    EXPECT_GT(onRuns.speed, 11.7f);
+    physics->getDynamicsWorld()->removeRigidBody(&ground);
 }
