@@ -36,7 +36,9 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
         const unsigned int* indices = _model->getIndices();
         const unsigned int indexCount = _model->getIndicesSize();
         const int triangles = static_cast<int>(indexCount / 3);
-        mesh->preallocateVertices(triangles * 3);
+        // Without merging every triangle adds three vertices of its own, and
+        // Bullet counts the vertex reserve in floats: nine per triangle.
+        mesh->preallocateVertices(triangles * 9);
         mesh->preallocateIndices(triangles * 3);
 
         for (unsigned int i = 0; i + 2 < indexCount; i += 3)
