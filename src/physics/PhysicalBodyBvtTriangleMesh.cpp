@@ -119,13 +119,17 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
     {
         // Bullet builds its hierarchy top-down, passing over all the
         // triangles once per tree level, n log n: over a whole 1024x1024
-        // terrain (two million triangles) that was two thirds of the build
-        // and made a pixel cost 1.14 times what it costs at 256x256. Trees
-        // over fixed runs of consecutive triangles have a fixed depth, so
-        // the build grows linearly; the runs stay compact in space because
-        // the terrain's triangles come row by row and a road's along the
-        // road. The compound finds the runs a query touches through its own
-        // small tree, one leaf per run.
+        // terrain (two million triangles) that was three quarters of the
+        // build and made a pixel cost 1.15 times what it costs at 256x256
+        // (callgrind). Trees over fixed runs of consecutive triangles have a
+        // fixed depth, so the build grows linearly (1.00) and the 1024x1024
+        // build does a fifth less work. The runs stay compact in space
+        // because the terrain's triangles come row by row and a road's along
+        // the road; the compound finds the runs a query touches through its
+        // own small tree, one leaf per run. Shorter runs build a little
+        // faster still (8192: 8 % less at 256x256) for more children; with
+        // 32768 a world step over a 512x512 ground costs what it does over
+        // one tree, within the noise of bench_physics.
         const btIndexedMesh& whole = mesh->getIndexedMeshArray()[0];
         const int triangles = mesh->getNumTriangles();
         std::unique_ptr<btCompoundShape> compound(new btCompoundShape(true, static_cast<int>(chunkBounds.size())));
