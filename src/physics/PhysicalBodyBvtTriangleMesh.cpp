@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "Graphics/RModel.h"
 
@@ -57,8 +58,12 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
         const int triangles = static_cast<int>(indexCount / 3);
         // Without merging every triangle adds three vertices of its own, and
         // Bullet counts the vertex reserve in floats: nine per triangle.
-        mesh->preallocateVertices(triangles * 9);
-        mesh->preallocateIndices(triangles * 3);
+        // Bullet counts in int; a count beyond that is left to grow.
+        if (triangles <= std::numeric_limits<int>::max() / 9)
+        {
+            mesh->preallocateVertices(triangles * 9);
+            mesh->preallocateIndices(triangles * 3);
+        }
         chunkBounds.reserve(static_cast<size_t>(triangles / kChunkTriangles + 1));
 
         for (unsigned int i = 0; i + 2 < indexCount; i += 3)
