@@ -138,6 +138,10 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
         const btIndexedMesh& whole = mesh->getIndexedMeshArray()[0];
         const int triangles = mesh->getNumTriangles();
         std::unique_ptr<btCompoundShape> compound(new btCompoundShape(true, static_cast<int>(chunkBounds.size())));
+        // Room made first, so that no new shape waits in a raw pointer while
+        // a vector grows.
+        chunkTriangles.reserve(chunkBounds.size());
+        chunkShapes.reserve(chunkBounds.size());
         for (size_t c = 0; c < chunkBounds.size(); ++c)
         {
             const int first = static_cast<int>(c) * kChunkTriangles;
