@@ -247,6 +247,13 @@ void Bus::updatePhysics(float dt)
         const float axleTorque = ratio * torque * kDriveTorqueFactor;
         for (Wheel* wheel : _wheels)
         {
+            // The foot brake is off while accelerating. Keeping the damping
+            // of the last step instead would leave the brakes on whenever
+            // the driver goes from the brake (or the parked hand brake)
+            // straight to the accelerator, with no step of coasting between:
+            // the bus then crawls. The gear's drag stays, as when coasting.
+            wheel->body->getRigidBody()->setDamping(
+                0.0f, _handbrake ? wheel->brakeForce : std::fabs(ratio) * kEngineBrakeDamping);
             if (!wheel->powered)
                 continue;
             btRigidBody* body = wheel->body->getRigidBody();

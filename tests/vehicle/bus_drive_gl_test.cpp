@@ -210,6 +210,45 @@ TEST_F(BusDriveTest, TheEngineIdlesAndStaysInItsRangeInEveryGear)
     EXPECT_EQ(gearbox->getCurrentGear(), 6);
 }
 
+// A driver goes from the brake pedal, or from releasing the hand brake,
+// straight onto the accelerator, with no step of coasting between: the
+// wheels must not keep the brakes' damping while the engine pulls.
+TEST_F(BusDriveTest, PullsAwayStraightFromTheBrakesAsAfterCoasting)
+{
+    enum Before { COASTING, FOOT_BRAKE, HAND_BRAKE_RELEASED_WITH_THE_PEDAL };
+    float speedAfter3s[3] = {};
+    for (int before : {COASTING, FOOT_BRAKE, HAND_BRAKE_RELEASED_WITH_THE_PEDAL})
+    {
+        drive::World world(kBus);
+        world.bus->startEngine();
+        world.bus->getGearbox()->shiftUp();
+        world.settle(0.5f);  // parked: the hand brake is on at start
+        if (before != HAND_BRAKE_RELEASED_WITH_THE_PEDAL)
+        {
+            world.bus->toggleHandbrake();
+            if (before == FOOT_BRAKE)
+                world.bus->brakeOn();
+            else
+                world.bus->idle();
+            world.step();
+        }
+        else
+        {
+            world.bus->toggleHandbrake();
+        }
+        for (int i = 0; i < 3 * 60; ++i)
+        {
+            world.bus->accelerate();
+            world.step();
+        }
+        speedAfter3s[before] = world.forwardSpeed();
+    }
+    EXPECT_GT(std::fabs(speedAfter3s[COASTING]), 2.5f);
+    EXPECT_NEAR(speedAfter3s[FOOT_BRAKE], speedAfter3s[COASTING], 0.05f * std::fabs(speedAfter3s[COASTING]));
+    EXPECT_NEAR(speedAfter3s[HAND_BRAKE_RELEASED_WITH_THE_PEDAL], speedAfter3s[COASTING],
+                0.05f * std::fabs(speedAfter3s[COASTING]));
+}
+
 TEST_F(BusDriveTest, AcceleratesBrakesSteersAndReversesOnATriangleMesh)
 {
     drive::World world(kBus, 0.0f, 10.0f);
