@@ -31,6 +31,43 @@ auto quietly(F f)
     return result;
 }
 
+// The same runs on the plane and on triangle meshes as the terrain (1 m
+// cells) and the roads are made: the wheels cross the meshes' inner edges,
+// which must not show in the figures.
+void groundReport()
+{
+    struct Case
+    {
+        const char* name;
+        drive::Ground kind;
+        float grade;
+        float cell;
+    };
+    const Case cases[] = {
+        {"plane", drive::Ground::Plane, 0.0f, 0.0f},
+        {"mesh, 10 m cells", drive::Ground::Mesh, 0.0f, 10.0f},
+        {"mesh, 2 m cells", drive::Ground::Mesh, 0.0f, 2.0f},
+        {"mesh, 1 m cells", drive::Ground::Mesh, 0.0f, 1.0f},
+        {"road, line and arc", drive::Ground::Road, 0.0f, 0.0f},
+        {"plane, 2 % uphill", drive::Ground::Plane, 0.02f, 0.0f},
+        {"mesh, 1 m cells, 2 % uphill", drive::Ground::Mesh, 0.02f, 1.0f},
+        {"mesh, 10 m cells, 2 % uphill", drive::Ground::Mesh, 0.02f, 10.0f},
+    };
+    std::printf("  ground                         0-30 km/h  0-50 km/h  braking from 50\n");
+    for (const Case& c : cases)
+    {
+        const drive::Acceleration acc = quietly([&c] {
+            drive::World world(kBus, c.kind, c.grade, c.cell);
+            return drive::accelerate(world);
+        });
+        const drive::Braking brake = quietly([&c] {
+            drive::World world(kBus, c.kind, c.grade, c.cell);
+            return drive::brakeFrom50(world);
+        });
+        std::printf("  %-30s %6.2f s   %6.2f s   %6.2f m\n", c.name, acc.to30, acc.to50, brake.distance);
+    }
+}
+
 void report()
 {
     const drive::Acceleration acc = quietly([] {
@@ -53,13 +90,6 @@ void report()
         drive::World world(kBus, 0.125f);
         return drive::handbrakeCreep(world, 10.0f);
     });
-    // The same run on a triangle mesh of 10 m cells, as roads and terrain
-    // are: the difference is what the knocks on the triangles' inner edges
-    // cost.
-    const drive::Acceleration meshAcc = quietly([] {
-        drive::World world(kBus, 0.0f, 10.0f);
-        return drive::accelerate(world);
-    });
     const float idle = quietly([] {
         drive::World world(kBus);
         world.bus->startEngine();
@@ -80,7 +110,7 @@ void report()
     std::printf("  full lock at 20 km/h   %6.1f deg  largest roll; circle %.2f m\n",
                 fast.maxRoll * 57.29578f, fast.outerDiameter);
     std::printf("  hand brake on 12.5 %%   %6.3f m    moved in 10 s\n", creep);
-    std::printf("  on a 10 m triangle mesh 0-30 km/h %.2f s, 0-50 km/h %.2f s\n", meshAcc.to30, meshAcc.to50);
+    groundReport();
 }
 
 void stepTheBusWorld(benchmark::State& state)

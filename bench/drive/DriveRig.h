@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "physics/PhysicalBodyCylinder.h"
 #include "physics/PhysicalBodyStaticPlane.h"
 #include "physics/PhysicsManager.h"
+#include "scene/Roads.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneObject.h"
 #include "vehicle/Bus.h"
@@ -36,30 +38,40 @@ namespace drive
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kKmh = 3.6f;
+// The road builder takes a negative radius for an arc that bends to the
+// left of its direction of travel: heading +z, towards +x.
+constexpr float kRoadArcRadius = -3000.0f;
 
-// A square of asphalt `size` metres across in cells of `cell` metres,
-// rising by `grade` (height per length) towards +z. Like a road: a
-// triangle mesh with friction 1 and restitution 0.9. The wheels knock on
-// the inner edges between triangles (Bullet reports contacts with an edge's
-// own normal there), which would show up as braking in the figures, so the
-// measurements use one cell, whose diagonal lies far from where they drive.
-inline RModel* makeGround(float size, float cell, float grade)
+// What the bus stands on.
+enum class Ground
 {
-    const int n = static_cast<int>(size / cell) + 1;
-    Vertex* vertices = new Vertex[n * n];
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x)
+    Plane,  // a static plane
+    Mesh,   // a triangle-mesh strip of square cells
+    Road    // a road from the road builder
+};
+
+// A strip of asphalt `width` metres across x and `length` along z from
+// z = `zStart`, in square cells of `cell` metres, rising by `grade` (height
+// per length) towards +z. Like the terrain: a triangle mesh, each cell cut
+// into two triangles along a diagonal, friction 1 and restitution 0.9.
+inline RModel* makeGround(float width, float length, float zStart, float cell, float grade)
+{
+    const int nx = static_cast<int>(width / cell) + 1;
+    const int nz = static_cast<int>(length / cell) + 1;
+    Vertex* vertices = new Vertex[nx * nz];
+    for (int z = 0; z < nz; ++z)
+        for (int x = 0; x < nx; ++x)
         {
-            const float px = -size / 2 + cell * static_cast<float>(x);
-            const float pz = -size / 2 + cell * static_cast<float>(z);
-            vertices[z * n + x].position = glm::vec3(px, pz * grade, pz);
+            const float px = -width / 2 + cell * static_cast<float>(x);
+            const float pz = zStart + cell * static_cast<float>(z);
+            vertices[z * nx + x].position = glm::vec3(px, pz * grade, pz);
         }
     std::vector<unsigned int> indexList;
-    for (int z = 0; z + 1 < n; ++z)
-        for (int x = 0; x + 1 < n; ++x)
+    for (int z = 0; z + 1 < nz; ++z)
+        for (int x = 0; x + 1 < nx; ++x)
         {
-            const unsigned int i = static_cast<unsigned int>(z * n + x);
-            const unsigned int un = static_cast<unsigned int>(n);
+            const unsigned int i = static_cast<unsigned int>(z * nx + x);
+            const unsigned int un = static_cast<unsigned int>(nx);
             for (unsigned int k : {i, i + un, i + 1, i + 1, i + un, i + un + 1})
                 indexList.push_back(k);
         }
@@ -68,32 +80,80 @@ inline RModel* makeGround(float size, float cell, float grade)
     Mesh* meshes = new Mesh[1];
     meshes[0].firstVertex = 0;
     meshes[0].quantumOfVertices = static_cast<unsigned int>(indexList.size());
-    Model model(vertices, static_cast<unsigned int>(n * n), indices, static_cast<unsigned int>(indexList.size()),
+    Model model(vertices, static_cast<unsigned int>(nx * nz), indices, static_cast<unsigned int>(indexList.size()),
                 meshes, 1, nullptr, 0, GL_TRIANGLES);
     return new RModel("", &model);
 }
 
+// A flat road from the road builder, 14.1 m wide in five lanes (3.5 m
+// asphalt lanes either side of a 0.12 m centre line): 60 m of straight line
+// in cross-sections 4 m apart, then 250 m of a gentle arc (radius 3 km,
+// bending towards +x) in cross-sections 2 m apart, as the town's roads are
+// built. The bus starts on the line at z = -600 with its right wheels on the
+// centre line; driving straight on as the road bends away under it, it
+// drifts across the centre line and the next lane edge at a slant (about
+// 4 m in the 160 m of a run to 50 km/h and a stop).
+inline RModel* makeRoad()
+{
+    std::vector<RoadLane> lanes(5);
+    const float edges[6] = {-7.06f, -3.56f, -0.06f, 0.06f, 3.56f, 7.06f};
+    for (int i = 0; i < 5; ++i)
+    {
+        lanes[i].x1 = edges[i];
+        lanes[i].x2 = edges[i + 1];
+    }
+    RoadSegment line;
+    line.beginPoint = glm::vec3(0.0f, 0.0f, -650.0f);
+    line.endPoint = glm::vec3(0.0f, 0.0f, -590.0f);
+    line.pointsCount = 16;
+    RoadSegment arc;
+    arc.type = RST_ARC;
+    arc.radius = kRoadArcRadius;
+    const float radius = std::fabs(kRoadArcRadius);
+    const float turn = 250.0f / radius;
+    arc.beginPoint = line.endPoint;
+    arc.endPoint = glm::vec3(radius * (1.0f - std::cos(turn)), 0.0f, -590.0f + radius * std::sin(turn));
+    arc.pointsCount = 126;
+    std::unique_ptr<Model> model(createRoadModel(lanes, static_cast<int>(lanes.size()), {line, arc}));
+    return new RModel("", model.get());
+}
 // A world with one bus on asphalt. The bus starts on its hand brake, in
-// neutral, engine off, facing +z at z = -600 (1.6 km of asphalt ahead),
-// 2 cm above the ground.
+// neutral, engine off, facing +z at z = -600 (350 m of asphalt ahead on
+// the mesh and the road), 2 cm above the ground.
 class World
 {
 public:
+    // On a plane, or with `cell` > 0 on a triangle-mesh strip of such cells
+    // (60 m across, from z = -650 to z = -250).
     explicit World(const std::string& busName, float grade = 0.0f, float cell = 0.0f)
+        : World(busName, cell > 0.0f ? Ground::Mesh : Ground::Plane, grade, cell)
+    {
+    }
+
+    // The road is flat: `grade` and `cell` are for the other grounds.
+    World(const std::string& busName, Ground kind, float grade = 0.0f, float cell = 0.0f)
     {
         physics = new PhysicsManager;
         scene = new SceneManager(physics, nullptr);
         PhysicalBody* body = nullptr;
-        if (cell > 0.0f)
-        {
-            ground = makeGround(2000.0f, cell, grade);
-            body = physics->createPhysicalBodyBvtTriangleMesh(ground, COL_GROUND, COL_MASK_GROUND);
-        }
-        else
+        float startX = 0.0f;
+        if (kind == Ground::Plane)
         {
             const float length = std::sqrt(1.0f + grade * grade);
             body = physics->createPhysicalBodyStaticPlane(btVector3(0.0f, 1.0f / length, -grade / length), 0.0f,
                                                           COL_GROUND, COL_MASK_GROUND);
+        }
+        else
+        {
+            if (kind == Ground::Road)
+            {
+                ground = makeRoad();
+                grade = 0.0f;
+                startX = 1.08f;
+            }
+            else
+                ground = makeGround(60.0f, 400.0f, -650.0f, cell, grade);
+            body = physics->createPhysicalBodyBvtTriangleMesh(ground, COL_GROUND, COL_MASK_GROUND);
         }
         body->getRigidBody()->setFriction(1.0f);
         body->setRestitution(0.9f);
@@ -102,7 +162,7 @@ public:
         bus = new Bus(scene, physics, nullptr, busName);
         if (SceneObject* object = bus->getSceneObject())
         {
-            object->setPosition(0.0f, 0.12f - 600.0f * grade, -600.0f);
+            object->setPosition(startX, 0.12f - 600.0f * grade, -600.0f);
             object->setRotation(-std::atan(grade), 0.0f, 0.0f);
         }
         physics->play();

@@ -1,9 +1,22 @@
 #include "physics/PhysicalBodyBvtTriangleMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
 #include "Graphics/RModel.h"
+
+namespace
+{
+// The bounds of a run of triangles, handed to Bullet as a premade box:
+// without one, each btBvhTriangleMeshShape finds its box by six passes over
+// its triangles, about a tenth of the whole build.
+struct Bounds
+{
+    btVector3 min;
+    btVector3 max;
+};
+}  // namespace
 
 PhysicalBodyBvtTriangleMesh::PhysicalBodyBvtTriangleMesh(RModel* model)
     : PhysicalBody(0.0f), _model(model), _triangleMesh(nullptr)
@@ -15,8 +28,12 @@ PhysicalBodyBvtTriangleMesh::PhysicalBodyBvtTriangleMesh(RModel* model)
 PhysicalBodyBvtTriangleMesh::~PhysicalBodyBvtTriangleMesh()
 {
     std::cout << "BvtTriangleMeshShape - Destruktor" << std::endl;
-    // The shape refers to the mesh without owning it: it goes first.
+    // Each shape refers to what comes after it without owning it: the
+    // compound to its children, the children to their views, the views and
+    // an unsplit shape to the mesh.
     releaseBulletObjects();
+    _chunkShapes.clear();
+    _chunkTriangles.clear();
     delete _triangleMesh;
     _triangleMesh = nullptr;
 }
@@ -27,7 +44,9 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
         return;
 
     // 32-bit indices, three-component vertices.
-    btTriangleMesh* mesh = new btTriangleMesh(true, false);
+    std::unique_ptr<btTriangleMesh> mesh(new btTriangleMesh(true, false));
+    // One entry per chunk of kChunkTriangles added triangles.
+    std::vector<Bounds> chunkBounds;
     unsigned int skipped = 0;
     if (_model != nullptr && _model->getIndices() != nullptr)
     {
@@ -36,8 +55,11 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
         const unsigned int* indices = _model->getIndices();
         const unsigned int indexCount = _model->getIndicesSize();
         const int triangles = static_cast<int>(indexCount / 3);
-        mesh->preallocateVertices(triangles * 3);
+        // Without merging every triangle adds three vertices of its own, and
+        // Bullet counts the vertex reserve in floats: nine per triangle.
+        mesh->preallocateVertices(triangles * 9);
         mesh->preallocateIndices(triangles * 3);
+        chunkBounds.reserve(static_cast<size_t>(triangles / kChunkTriangles + 1));
 
         for (unsigned int i = 0; i + 2 < indexCount; i += 3)
         {
@@ -60,6 +82,14 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
                 ++skipped;
                 continue;
             }
+            if (mesh->getNumTriangles() % kChunkTriangles == 0)
+                chunkBounds.push_back(Bounds{corners[0], corners[0]});
+            Bounds& bounds = chunkBounds.back();
+            for (const btVector3& corner : corners)
+            {
+                bounds.min.setMin(corner);
+                bounds.max.setMax(corner);
+            }
             mesh->addTriangle(corners[0], corners[1], corners[2], false);
         }
     }
@@ -68,23 +98,63 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
                   << " triangles with a missing vertex or a corner that is not a finite number were left out"
                   << std::endl;
 
-    btCollisionShape* shape = nullptr;
-    if (mesh->getNumTriangles() > 0)
-    {
-        // Quantized compression on, hierarchy built now: the large ground
-        // meshes are built once and queried every step.
-        shape = new btBvhTriangleMeshShape(mesh, true, true);
-    }
-    else
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btBvhTriangleMeshShape>> chunkShapes;
+    std::vector<std::unique_ptr<btTriangleIndexVertexArray>> chunkTriangles;
+    if (chunkBounds.empty())
     {
         std::cout << "BvtTriangleMeshShape: "
                   << (_model == nullptr ? "no model" : "the model has no usable triangles")
                   << "; the body has an empty shape and touches nothing" << std::endl;
-        shape = new btEmptyShape();
+        shape.reset(new btEmptyShape());
+    }
+    else if (chunkBounds.size() == 1)
+    {
+        // Quantized compression on, hierarchy built now: the ground meshes
+        // are built once and queried every step.
+        mesh->setPremadeAabb(chunkBounds[0].min, chunkBounds[0].max);
+        shape.reset(new btBvhTriangleMeshShape(mesh.get(), true, true));
+    }
+    else
+    {
+        // Bullet builds its hierarchy top-down, passing over all the
+        // triangles once per tree level, n log n: over a whole 1024x1024
+        // terrain (two million triangles) that was two thirds of the build
+        // and made a pixel cost 1.14 times what it costs at 256x256. Trees
+        // over fixed runs of consecutive triangles have a fixed depth, so
+        // the build grows linearly; the runs stay compact in space because
+        // the terrain's triangles come row by row and a road's along the
+        // road. The compound finds the runs a query touches through its own
+        // small tree, one leaf per run.
+        const btIndexedMesh& whole = mesh->getIndexedMeshArray()[0];
+        const int triangles = mesh->getNumTriangles();
+        std::unique_ptr<btCompoundShape> compound(new btCompoundShape(true, static_cast<int>(chunkBounds.size())));
+        for (size_t c = 0; c < chunkBounds.size(); ++c)
+        {
+            const int first = static_cast<int>(c) * kChunkTriangles;
+            btIndexedMesh run = whole;
+            run.m_numTriangles = std::min(kChunkTriangles, triangles - first);
+            run.m_triangleIndexBase = whole.m_triangleIndexBase + size_t(first) * size_t(whole.m_triangleIndexStride);
+            chunkTriangles.emplace_back(new btTriangleIndexVertexArray());
+            chunkTriangles.back()->addIndexedMesh(run, PHY_INTEGER);
+            chunkTriangles.back()->setPremadeAabb(chunkBounds[c].min, chunkBounds[c].max);
+            chunkShapes.emplace_back(new btBvhTriangleMeshShape(chunkTriangles.back().get(), true, true));
+            compound->addChildShape(btTransform::getIdentity(), chunkShapes.back().get());
+        }
+        shape = std::move(compound);
     }
 
+    // The previous shape goes in buildRigidBody, before the children, views
+    // and mesh it refers to.
     btTriangleMesh* previous = _triangleMesh;
-    buildRigidBody(shape, _defaultPosition, false);
+    buildRigidBody(shape.release(), _defaultPosition, false);
+    _chunkShapes.swap(chunkShapes);
+    _chunkTriangles.swap(chunkTriangles);
+    chunkShapes.clear();
+    chunkTriangles.clear();
     delete previous;
-    _triangleMesh = mesh;
+    _triangleMesh = mesh.release();
+    // Wheels roll across the mesh's inner edges and the runs' seams as
+    // across its faces (see GroundContacts.h).
+    _rigidBody->setCollisionFlags(_rigidBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
 }

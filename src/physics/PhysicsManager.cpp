@@ -5,6 +5,7 @@
 
 #include "physics/ConstraintHinge.h"
 #include "physics/ConstraintHinge2.h"
+#include "physics/GroundContacts.h"
 #include "physics/PhysicalBodyBox.h"
 #include "physics/PhysicalBodyBvtTriangleMesh.h"
 #include "physics/PhysicalBodyConvexHull.h"
@@ -69,6 +70,9 @@ void PhysicsManager::createPhysicsWorld()
     _dynamicsWorld =
         new btDiscreteDynamicsWorld(_dispatcher, _broadphase, _constraintSolver, _collisionConfiguration);
     _dynamicsWorld->setGravity(btVector3(0.0f, -10.0f, 0.0f));
+    // Bullet has one such hook for the whole program; it only touches
+    // contacts of the triangle meshes that ask for it.
+    gContactAddedCallback = correctGroundContact;
 }
 
 void PhysicsManager::destroyPhysicsWorld()

@@ -1,11 +1,18 @@
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "PhysicsFixture.h"
 #include "physics/CollisionGroups.h"
 #include "Graphics/Model.h"
 #include "Graphics/RModel.h"
 #include "physics/PhysicalBodyBox.h"
+#include "physics/CollisionGroups.h"
 #include "physics/PhysicalBodyBvtTriangleMesh.h"
+#include "physics/PhysicalBodyCylinder.h"
+#include "physics/PhysicalBodySphere.h"
+#include "physics/PhysicalBodyStaticPlane.h"
 
 namespace
 {
@@ -33,18 +40,21 @@ RModel* makeModel(const std::vector<glm::vec3>& positions, const std::vector<uns
     return new RModel("", &model);
 }
 
-// A flat square grid of n x n vertices, one unit apart, centred on the origin.
-RModel* makeGround(int n)
+// A flat ground of columns x rows unit cells at height 0, centred on the
+// origin, two triangles a cell in row-major order as the terrain builder
+// makes them.
+RModel* makeGround(int columns, int rows)
 {
     std::vector<glm::vec3> positions;
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x)
-            positions.emplace_back(x - n / 2.0f, 0.0f, z - n / 2.0f);
+    for (int z = 0; z <= rows; ++z)
+        for (int x = 0; x <= columns; ++x)
+            positions.emplace_back(x - columns / 2.0f, 0.0f, z - rows / 2.0f);
     std::vector<unsigned int> indices;
-    for (int z = 0; z + 1 < n; ++z)
-        for (int x = 0; x + 1 < n; ++x)
+    const unsigned int n = static_cast<unsigned int>(columns + 1);
+    for (int z = 0; z < rows; ++z)
+        for (int x = 0; x < columns; ++x)
         {
-            const unsigned int i = static_cast<unsigned int>(z * n + x);
+            const unsigned int i = static_cast<unsigned int>(z) * n + static_cast<unsigned int>(x);
             for (unsigned int k : {i, i + n, i + 1, i + 1, i + n, i + n + 1})
                 indices.push_back(k);
         }
@@ -99,7 +109,7 @@ TEST_F(PhysicsTest, TriangleMeshHoldsTheModelsTrianglesInIndexOrder)
 
 TEST_F(PhysicsTest, BoxDroppedOnTheTriangleGroundComesToRestOnIt)
 {
-    RModel* ground = makeGround(21);
+    RModel* ground = makeGround(20, 20);
     SceneObject* terrain = object("terrain");
     PhysicalBodyBvtTriangleMesh* groundBody = physics->createPhysicalBodyBvtTriangleMesh(ground,
                                                                                          COL_GROUND, COL_MASK_GROUND);
@@ -125,6 +135,125 @@ TEST_F(PhysicsTest, BoxDroppedOnTheTriangleGroundComesToRestOnIt)
     for (int c = 0; c < 3; ++c)
         up = std::max(up, std::abs(pose[c][1]));
     EXPECT_NEAR(1.0f, up, 0.01f);
+    delete ground;
+}
+
+// A ground of more than one chunk is a compound of hierarchies over runs of
+// consecutive triangles. It must hold and answer rays as one mesh would, in
+// the body's frame, also where two runs meet.
+TEST_F(PhysicsTest, GroundSplitIntoChunksHoldsBodiesAndAnswersRaysAcrossTheSeam)
+{
+    const int columns = 64;
+    const int trianglesPerRow = 2 * columns;
+    const int chunk = PhysicalBodyBvtTriangleMesh::kChunkTriangles;
+    ASSERT_EQ(0, chunk % trianglesPerRow);
+    const int seamRow = chunk / trianglesPerRow;  // the first row of the second chunk
+    const int rows = seamRow + 40;
+    RModel* ground = makeGround(columns, rows);
+    const glm::vec3 place(3.0f, -1.0f, 2.0f);
+    SceneObject* terrain = object("terrain", place);
+    PhysicalBodyBvtTriangleMesh* groundBody = physics->createPhysicalBodyBvtTriangleMesh(ground, 1, 30);
+    groundBody->getRigidBody()->setFriction(1.0f);
+    terrain->addComponent(groundBody);
+
+    EXPECT_EQ(columns * rows * 2, groundBody->getTriangleMesh()->getNumTriangles());
+    const btCompoundShape* compound = dynamic_cast<btCompoundShape*>(groundBody->getCollisionShape());
+    ASSERT_NE(nullptr, compound);
+    ASSERT_EQ(2, compound->getNumChildShapes());
+    for (int c = 0; c < 2; ++c)
+        ASSERT_NE(nullptr, dynamic_cast<const btBvhTriangleMeshShape*>(compound->getChildShape(c))) << c;
+
+    // World x and z of a ground point given by its column and row.
+    const auto at = [&](float column, float row) {
+        return glm::vec2(place.x + column - columns / 2.0f, place.z + row - rows / 2.0f);
+    };
+    const float groundY = place.y;
+
+    // Rays: straight down inside each chunk, on the seam between vertices
+    // and on a seam vertex; slanted rays that pass over one chunk and hit the
+    // other, both ways.
+    struct Ray
+    {
+        const char* name;
+        glm::vec3 from, to;
+        glm::vec3 hit;
+        float fraction;
+    };
+    const glm::vec2 first = at(10.3f, seamRow - 100.6f), second = at(50.2f, seamRow + 20.4f);
+    const glm::vec2 seam = at(31.7f, float(seamRow)), seamVertex = at(32.0f, float(seamRow));
+    const glm::vec2 line = at(20.5f, float(seamRow));
+    const Ray rays[] = {
+        {"down in the first chunk", {first.x, 5, first.y}, {first.x, -5, first.y}, {first.x, groundY, first.y}, 0.6f},
+        {"down in the second chunk", {second.x, 5, second.y}, {second.x, -5, second.y}, {second.x, groundY, second.y},
+         0.6f},
+        {"down on the seam", {seam.x, 5, seam.y}, {seam.x, -5, seam.y}, {seam.x, groundY, seam.y}, 0.6f},
+        {"down on a seam vertex", {seamVertex.x, 5, seamVertex.y}, {seamVertex.x, -5, seamVertex.y},
+         {seamVertex.x, groundY, seamVertex.y}, 0.6f},
+        {"over the first chunk into the second", {line.x, groundY + 5, line.y - 40}, {line.x, groundY - 1, line.y + 20},
+         {line.x, groundY, line.y + 10}, 5.0f / 6.0f},
+        {"over the second chunk into the first", {line.x, groundY + 5, line.y + 30}, {line.x, groundY - 1, line.y - 30},
+         {line.x, groundY, line.y - 20}, 5.0f / 6.0f},
+    };
+    for (const Ray& ray : rays)
+    {
+        const btVector3 from(ray.from.x, ray.from.y, ray.from.z), to(ray.to.x, ray.to.y, ray.to.z);
+        btCollisionWorld::ClosestRayResultCallback result(from, to);
+        result.m_collisionFilterGroup = 16;  // as a placed object: the ground's mask lets it through
+        physics->getDynamicsWorld()->rayTest(from, to, result);
+        ASSERT_TRUE(result.hasHit()) << ray.name;
+        EXPECT_EQ(groundBody->getRigidBody(), result.m_collisionObject) << ray.name;
+        EXPECT_NEAR(ray.fraction, result.m_closestHitFraction, 1e-4f) << ray.name;
+        const btVector3& p = result.m_hitPointWorld;
+        EXPECT_VEC3_NEAR(ray.hit, glm::vec3(p.x(), p.y(), p.z()), 1e-3f);
+        EXPECT_NEAR(1.0f, std::abs(result.m_hitNormalWorld.y()), 1e-4f) << ray.name;
+    }
+
+    // Boxes and spheres dropped inside each chunk, on the seam, and a box
+    // turned so that it lies across the seam, come to rest on the ground.
+    struct Drop
+    {
+        const char* name;
+        glm::vec2 where;
+        bool sphere;
+    };
+    const Drop drops[] = {
+        {"box in the first chunk", at(8.3f, seamRow - 60.7f), false},
+        {"box in the second chunk", at(16.6f, seamRow + 15.2f), false},
+        {"box on the seam", at(24.4f, float(seamRow)), false},
+        {"box across the seam", at(32.1f, seamRow + 0.3f), false},
+        {"sphere in the first chunk", at(40.7f, seamRow - 30.4f), true},
+        {"sphere in the second chunk", at(48.2f, seamRow + 30.9f), true},
+        {"sphere on the seam", at(56.5f, float(seamRow)), true},
+    };
+    std::vector<std::pair<SceneObject*, PhysicalBody*>> dropped;
+    for (const Drop& drop : drops)
+    {
+        SceneObject* thing = object(drop.name, glm::vec3(drop.where.x, groundY + 3.0f, drop.where.y));
+        PhysicalBody* body = nullptr;
+        if (drop.sphere)
+            body = physics->createPhysicalBodySphere(0.5f, 5.0f, 16, 19);
+        else
+        {
+            thing->setRotation(0.0f, 0.6f, 0.0f);
+            body = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 20.0f, 16, 19);
+        }
+        thing->addComponent(body);
+        dropped.emplace_back(thing, body);
+    }
+    physics->play();
+    for (int i = 0; i < 300; ++i)
+        physics->simulate(STEP);
+    for (size_t d = 0; d < dropped.size(); ++d)
+    {
+        const glm::vec3 position = dropped[d].first->getPosition();
+        EXPECT_NEAR(groundY + 0.5f, position.y, 0.03f) << drops[d].name;
+        // Landing on the mesh's inner edges nudges a body a little sideways
+        // (a sphere rolls up to about 0.6 before it stops), whether the mesh
+        // is split or not; a spurious contact would throw it much further.
+        EXPECT_NEAR(drops[d].where.x, position.x, 1.0f) << drops[d].name;
+        EXPECT_NEAR(drops[d].where.y, position.z, 1.0f) << drops[d].name;
+        EXPECT_LT(dropped[d].second->getRigidBody()->getLinearVelocity().length(), 0.05f) << drops[d].name;
+    }
     delete ground;
 }
 
@@ -154,4 +283,132 @@ TEST_F(PhysicsTest, ModelsWithoutTrianglesGiveAnEmptyShapeThatTouchesNothing)
     delete noIndices;
     delete halfTriangle;
     delete noVertices;
+}
+
+namespace
+{
+// A bus wheel (0.96 m across, 0.28 m wide) set rolling along +z at `speed`
+// from z = `startZ` on the ground, which touches it as the terrain does. Returns its
+// speed after `seconds` and the highest its centre rose on the way.
+struct Roll
+{
+    float speed = 0.0f;
+    float highest = 0.0f;
+    float farthest = -1e9f;  // z
+    float y = 0.0f;          // at the end
+};
+
+Roll roll(PhysicsManager* physics, SceneManager* scene, float startZ, float speed, float seconds)
+{
+    SceneObject* wheel = scene->addSceneObject("wheel");
+    wheel->setPosition(0.3f, 0.48f, startZ);
+    PhysicalBodyCylinder* body = physics->createPhysicalBodyCylinder(btVector3(0.28f, 0.96f, 0.96f), 1.35f, ALIGN_X,
+                                                                     COL_BUS_WHEEL, COL_MASK_BUS);
+    body->getRigidBody()->setFriction(10.0f);
+    body->setRestitution(0.1f);
+    wheel->addComponent(body);
+    body->getRigidBody()->setLinearVelocity(btVector3(0.0f, 0.0f, speed));
+    body->getRigidBody()->setAngularVelocity(btVector3(speed / 0.48f, 0.0f, 0.0f));
+    Roll result;
+    physics->play();
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i)
+    {
+        physics->simulate(STEP);
+        const btVector3 centre = body->getRigidBody()->getCenterOfMassPosition();
+        result.highest = std::max(result.highest, centre.y());
+        result.farthest = std::max(result.farthest, centre.z());
+    }
+    result.speed = body->getRigidBody()->getLinearVelocity().z();
+    result.y = body->getRigidBody()->getCenterOfMassPosition().y();
+    return result;
+}
+
+PhysicalBody* addGround(PhysicsManager* physics, SceneManager* scene, RModel* model)
+{
+    PhysicalBody* ground = nullptr;
+    if (model != nullptr)
+        ground = physics->createPhysicalBodyBvtTriangleMesh(model, COL_GROUND, COL_MASK_GROUND);
+    else
+        ground = physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f, COL_GROUND, COL_MASK_GROUND);
+    ground->setRestitution(0.9f);
+    ground->getRigidBody()->setFriction(1.0f);
+    scene->addSceneObject("ground")->addComponent(ground);
+    return ground;
+}
+}  // namespace
+
+// At 12 m/s a wheel crosses an edge of a 1 m mesh every few steps, and here
+// the seam where two meshes meet as well (a road on the terrain). Bullet
+// alone throws it 20 cm off the ground at such edges and takes its speed; it
+// must roll on as on a plane.
+TEST_F(PhysicsTest, AWheelRollsAcrossTheEdgesOfTriangleMeshesAsOnAPlane)
+{
+    PhysicsManager* planeWorld = new PhysicsManager;
+    SceneManager* planeScene = new SceneManager(planeWorld, nullptr);
+    addGround(planeWorld, planeScene, nullptr);
+    const Roll onPlane = roll(planeWorld, planeScene, 0.0f, 12.0f, 2.5f);
+    planeWorld->drop();
+    delete planeScene;
+
+    // Two 40 m squares, end to end: the seam is at z = 20.
+    RModel* model = makeGround(40, 40);
+    addGround(physics, scene, model);
+    addGround(physics, scene, model)->getSceneObject()->setPosition(0.0f, 0.0f, 40.0f);
+    const Roll onMesh = roll(physics, scene, 0.0f, 12.0f, 2.5f);
+    EXPECT_GT(onMesh.farthest, 25.0f) << "it crossed the seam";
+    EXPECT_LT(onMesh.highest, 0.485f);
+    EXPECT_NEAR(onMesh.speed, onPlane.speed, 0.02f * onPlane.speed);
+    delete model;
+}
+
+// A kerb's edge is a real edge: a wheel too slow to climb 15 cm knocks
+// against it and stays on the road instead of being lifted onto it.
+TEST_F(PhysicsTest, AKerbStopsASlowWheel)
+{
+    // Road below z = 0, a vertical face, pavement 15 cm up beyond it.
+    const std::vector<glm::vec3> positions = {{-5, 0, -20},   {5, 0, -20},   {-5, 0, 0},   {5, 0, 0},
+                                              {-5, 0.15f, 0}, {5, 0.15f, 0}, {-5, 0.15f, 10}, {5, 0.15f, 10}};
+    const std::vector<unsigned int> indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5, 4, 6, 5, 5, 6, 7};
+    RModel* model = makeModel(positions, indices);
+    addGround(physics, scene, model);
+    const Roll kerb = roll(physics, scene, -2.0f, 1.0f, 3.0f);
+    EXPECT_GT(kerb.farthest, -0.6f) << "it reached the kerb";
+    EXPECT_LT(kerb.farthest, 0.0f);
+    EXPECT_LT(kerb.highest, 0.55f);
+    EXPECT_NEAR(kerb.y, 0.48f, 0.01f);
+    delete model;
+}
+
+// A large mesh may be built in runs, each a triangle-mesh child of a
+// compound shape; the wheel's contacts with its triangles arrive one level
+// deeper, and across the runs' seam, and must be corrected all the same.
+TEST_F(PhysicsTest, AWheelRollsAcrossAMeshBuiltInRunsAsOnAPlane)
+{
+    std::unique_ptr<btTriangleMesh> runs[2];
+    std::unique_ptr<btBvhTriangleMeshShape> children[2];
+    btCompoundShape compound;
+    for (int r = 0; r < 2; ++r)
+    {
+        runs[r].reset(new btTriangleMesh());
+        for (int z = -20 + 40 * r; z < 20 + 40 * r; ++z)
+            for (int x = -5; x < 5; ++x)
+            {
+                const btVector3 a(x, 0, z), b(x, 0, z + 1), c(x + 1, 0, z), d(x + 1, 0, z + 1);
+                runs[r]->addTriangle(a, b, c);
+                runs[r]->addTriangle(c, b, d);
+            }
+        children[r].reset(new btBvhTriangleMeshShape(runs[r].get(), true, true));
+        compound.addChildShape(btTransform::getIdentity(), children[r].get());
+    }
+    btRigidBody ground(0.0f, nullptr, &compound);
+    ground.setFriction(1.0f);
+    ground.setRestitution(0.9f);
+    ground.setCollisionFlags(ground.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    physics->getDynamicsWorld()->addRigidBody(&ground, COL_GROUND, COL_MASK_GROUND);
+
+    const Roll onRuns = roll(physics, scene, 0.0f, 12.0f, 2.5f);
+    EXPECT_GT(onRuns.farthest, 25.0f) << "it crossed the seam at z = 20";
+    EXPECT_LT(onRuns.highest, 0.485f);
+    EXPECT_GT(onRuns.speed, 11.7f);
+    physics->getDynamicsWorld()->removeRigidBody(&ground);
 }

@@ -132,6 +132,55 @@ TEST_F(BusDriveTest, DrivesLikeACityBus)
     }
 }
 
+// The ground the bus really drives on is triangle meshes: the terrain in
+// 1 m cells, the roads in cross-sections a few metres apart. Crossing their
+// inner edges must not cost the bus its figures: the same ranges as on the
+// plane, and within a tenth of the plane's own figures.
+TEST_F(BusDriveTest, DrivesOnTriangleMeshesAsOnThePlane)
+{
+    drive::Acceleration plane;
+    drive::Braking planeBrake;
+    {
+        drive::World world(kBus);
+        plane = drive::accelerate(world);
+    }
+    {
+        drive::World world(kBus);
+        planeBrake = drive::brakeFrom50(world);
+    }
+    struct Case
+    {
+        const char* name;
+        drive::Ground kind;
+        float cell;
+    };
+    const Case cases[] = {{"terrain of 1 m cells", drive::Ground::Mesh, 1.0f},
+                          {"road of a line and an arc", drive::Ground::Road, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        drive::Acceleration acc;
+        {
+            drive::World world(kBus, c.kind, 0.0f, c.cell);
+            acc = drive::accelerate(world);
+        }
+        EXPECT_GE(acc.to30, 5.0f);
+        EXPECT_LE(acc.to30, 12.0f);
+        EXPECT_GE(acc.to50, 12.0f);
+        EXPECT_LE(acc.to50, 25.0f);
+        EXPECT_NEAR(acc.to30, plane.to30, 0.1f * plane.to30);
+        EXPECT_NEAR(acc.to50, plane.to50, 0.1f * plane.to50);
+
+        drive::World world(kBus, c.kind, 0.0f, c.cell);
+        const drive::Braking brake = drive::brakeFrom50(world);
+        EXPECT_GE(brake.distance, 20.0f);
+        EXPECT_LE(brake.distance, 45.0f);
+        EXPECT_NEAR(brake.distance, planeBrake.distance, 0.1f * planeBrake.distance);
+        EXPECT_LT(brake.drift, 1.5f);
+        EXPECT_GT(world.position().y, -0.1f) << "still on the ground";
+    }
+}
+
 TEST_F(BusDriveTest, TheEngineIdlesAndStaysInItsRangeInEveryGear)
 {
     drive::World world(kBus);
@@ -321,8 +370,8 @@ TEST_F(BusDriveTest, LightsSwitchOnAndOff)
 
 TEST_F(BusDriveTest, TheSameInputsGiveTheSameBusTwice)
 {
-    auto run = [] {
-        drive::World world(kBus);
+    auto run = [](float cell) {
+        drive::World world(kBus, 0.0f, cell);
         world.readyToDrive();
         for (int i = 0; i < 600; ++i)
         {
@@ -340,15 +389,20 @@ TEST_F(BusDriveTest, TheSameInputsGiveTheSameBusTwice)
         btTransform t = world.chassis()->getWorldTransform();
         return std::make_pair(t.getOrigin(), t.getRotation());
     };
-    const auto first = run();
-    const auto second = run();
-    EXPECT_EQ(first.first.x(), second.first.x());
-    EXPECT_EQ(first.first.y(), second.first.y());
-    EXPECT_EQ(first.first.z(), second.first.z());
-    EXPECT_EQ(first.second.x(), second.second.x());
-    EXPECT_EQ(first.second.y(), second.second.y());
-    EXPECT_EQ(first.second.z(), second.second.z());
-    EXPECT_EQ(first.second.w(), second.second.w());
+    // On the plane and on a mesh, whose contacts are corrected as they come.
+    for (float cell : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(cell);
+        const auto first = run(cell);
+        const auto second = run(cell);
+        EXPECT_EQ(first.first.x(), second.first.x());
+        EXPECT_EQ(first.first.y(), second.first.y());
+        EXPECT_EQ(first.first.z(), second.first.z());
+        EXPECT_EQ(first.second.x(), second.second.x());
+        EXPECT_EQ(first.second.y(), second.second.y());
+        EXPECT_EQ(first.second.z(), second.second.z());
+        EXPECT_EQ(first.second.w(), second.second.w());
+    }
 }
 
 // A two-wheeled test bus scaled up twice: each suspension joint sits at its

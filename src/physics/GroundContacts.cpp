@@ -1,0 +1,83 @@
+#include "physics/GroundContacts.h"
+
+#include <cmath>
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+
+namespace
+{
+// A cylinder rolls on its round side; near its flat ends (a wheel's face
+// against a wall) the contact is not a rolling one and stays as found.
+const btScalar kRollingSideCos = 0.7f;
+// cos 25 degrees: how far from a triangle's face a wheel's contact normal at
+// one of its edges may lean for the edge to count as the surface going on.
+// A step of R (1 - cos 25) is rolled over as a ramp: 4.5 cm for a bus wheel.
+const btScalar kSmoothEdgeCos = 0.906f;
+
+bool isRoller(const btCollisionShape* shape)
+{
+    const int type = shape->getShapeType();
+    return type == CYLINDER_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+}
+
+// Moves the contact to the rolling body's own point that faces the contact
+// normal. The distance stays what collision detection measured: it is the
+// true gap between the two shapes, so the contact neither pushes early nor
+// lets the body sink.
+void moveToRollingPoint(btManifoldPoint& point, const btCollisionObjectWrapper* triangle,
+                        const btCollisionObjectWrapper* roller)
+{
+    const btCollisionShape* shape = roller->getCollisionShape();
+    const btTransform& pose = roller->getWorldTransform();
+    const btVector3 towardsGround = pose.getBasis().transpose() * -point.m_normalWorldOnB;
+    if (shape->getShapeType() == CYLINDER_SHAPE_PROXYTYPE)
+    {
+        const int axis = static_cast<const btCylinderShape*>(shape)->getUpAxis();
+        if (std::fabs(towardsGround[axis]) > kRollingSideCos)
+            return;
+    }
+    const btVector3 local = static_cast<const btConvexShape*>(shape)->localGetSupportingVertex(towardsGround);
+    const btVector3 onRoller = pose * local;
+    const btVector3 onGround = onRoller - point.m_normalWorldOnB * point.m_distance1;
+    point.m_positionWorldOnA = onRoller;
+    point.m_positionWorldOnB = onGround;
+    point.m_localPointA = local;
+    point.m_localPointB = triangle->getWorldTransform().invXform(onGround);
+}
+}  // namespace
+
+bool correctGroundContact(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int /*partId0*/,
+                          int /*index0*/, const btCollisionObjectWrapper* wrapper1, int /*partId1*/,
+                          int /*index1*/)
+{
+    // Bullet's convex-against-mesh manifolds hold the convex body first and
+    // the triangle second, with the normal on the triangle (whether the mesh
+    // is the body's shape or a child of a compound shape).
+    if (wrapper1->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE ||
+        !isRoller(wrapper0->getCollisionShape()))
+        return false;
+
+    // The triangle's face, turned towards the wheel: the surface it rolls on.
+    const btTriangleShape* triangle = static_cast<const btTriangleShape*>(wrapper1->getCollisionShape());
+    const btTransform& pose = wrapper1->getWorldTransform();
+    const btVector3 a = pose * triangle->m_vertices1[0];
+    btVector3 face = (pose * triangle->m_vertices1[1] - a).cross(pose * triangle->m_vertices1[2] - a);
+    if (face.length2() <= SIMD_EPSILON)
+        return false;
+    face.normalize();
+    const btVector3 centre = wrapper0->getWorldTransform().getOrigin();
+    if ((centre - a).dot(face) < 0.0f)
+        face = -face;
+
+    // Collision detection also now and then hands a wheel leaving a triangle
+    // a normal that points away from the wheel, into the ground (seen a few
+    // hundred metres into a drive: the solver pulled the wheel down and
+    // stopped it dead); the face replaces that too.
+    const bool smoothEdge = point.m_normalWorldOnB.dot(face) > kSmoothEdgeCos;
+    const bool intoTheGround = (centre - point.m_positionWorldOnB).dot(point.m_normalWorldOnB) <= 0.0f;
+    if (smoothEdge || intoTheGround)
+        point.m_normalWorldOnB = face;
+    moveToRollingPoint(point, wrapper1, wrapper0);
+    return false;
+}
