@@ -12,9 +12,11 @@
 // 3 ms per megabyte on a virtual machine and would be counted again every
 // run). Our build runs at 256, 512 and 1024 a side for its growth: reading,
 // the grid, the mender and the upload are linear in the number of pixels,
-// Bullet's hierarchy build is not (it passes over all triangles once per
-// tree level, n log n), so it is timed alone too. After the runs: the ratio
-// line, the growth lines and each size's build split into its phases.
+// and so is our body, whose hierarchies cover fixed runs of triangles.
+// Bullet's single hierarchy over all triangles is not (it passes over all
+// triangles once per tree level, n log n), so it is timed alone too. After
+// the runs: the ratio line, the growth lines and each size's build split
+// into its phases.
 
 #include <benchmark/benchmark.h>
 
@@ -223,9 +225,10 @@ void BM_LindoraTerrain(benchmark::State& state)
     state.counters["vertices_out"] = double(result.verticesOut);
 }
 
-// Bullet's part alone: the quantized BVH over the grid's triangles, read in
-// place. Its build splits every level of the hierarchy over all triangles,
-// so it grows as n log n; this shows how much of our growth is Bullet's.
+// Bare Bullet alone: one quantized BVH over all the grid's triangles, read
+// in place, as the reference side builds it. Its build splits every level of
+// the hierarchy over all triangles, so it grows as n log n; our body splits
+// the triangles into runs to stay linear.
 double buildBulletBvh(const std::vector<MeshMender::Vertex>& vertices, std::vector<unsigned int>& indices)
 {
     const double start = threadSeconds();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "Graphics/RModel.h"
 
@@ -57,8 +58,12 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
         const int triangles = static_cast<int>(indexCount / 3);
         // Without merging every triangle adds three vertices of its own, and
         // Bullet counts the vertex reserve in floats: nine per triangle.
-        mesh->preallocateVertices(triangles * 9);
-        mesh->preallocateIndices(triangles * 3);
+        // Bullet counts in int; a count beyond that is left to grow.
+        if (triangles <= std::numeric_limits<int>::max() / 9)
+        {
+            mesh->preallocateVertices(triangles * 9);
+            mesh->preallocateIndices(triangles * 3);
+        }
         chunkBounds.reserve(static_cast<size_t>(triangles / kChunkTriangles + 1));
 
         for (unsigned int i = 0; i + 2 < indexCount; i += 3)
@@ -119,16 +124,24 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
     {
         // Bullet builds its hierarchy top-down, passing over all the
         // triangles once per tree level, n log n: over a whole 1024x1024
-        // terrain (two million triangles) that was two thirds of the build
-        // and made a pixel cost 1.14 times what it costs at 256x256. Trees
-        // over fixed runs of consecutive triangles have a fixed depth, so
-        // the build grows linearly; the runs stay compact in space because
-        // the terrain's triangles come row by row and a road's along the
-        // road. The compound finds the runs a query touches through its own
-        // small tree, one leaf per run.
+        // terrain (two million triangles) that was three quarters of the
+        // build and made a pixel cost 1.15 times what it costs at 256x256
+        // (callgrind). Trees over fixed runs of consecutive triangles have a
+        // fixed depth, so the build grows linearly (1.00) and the 1024x1024
+        // build does a fifth less work. The runs stay compact in space
+        // because the terrain's triangles come row by row and a road's along
+        // the road; the compound finds the runs a query touches through its
+        // own small tree, one leaf per run. Shorter runs build a little
+        // faster still (8192: 8 % less at 256x256) for more children; with
+        // 32768 a world step over a 512x512 ground costs what it does over
+        // one tree, within the noise of bench_physics.
         const btIndexedMesh& whole = mesh->getIndexedMeshArray()[0];
         const int triangles = mesh->getNumTriangles();
         std::unique_ptr<btCompoundShape> compound(new btCompoundShape(true, static_cast<int>(chunkBounds.size())));
+        // Room made first, so that no new shape waits in a raw pointer while
+        // a vector grows.
+        chunkTriangles.reserve(chunkBounds.size());
+        chunkShapes.reserve(chunkBounds.size());
         for (size_t c = 0; c < chunkBounds.size(); ++c)
         {
             const int first = static_cast<int>(c) * kChunkTriangles;
