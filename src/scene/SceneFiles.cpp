@@ -122,6 +122,7 @@ void SceneManager::loadScene(std::string mapName)
     {
         std::cout << "Start point not found!" << std::endl;
     }
+    loadPhaseDone("scene file");
 
     const XMLElement* terrain = scene->FirstChildElement("Terrain");
     if (terrain == nullptr)
@@ -130,6 +131,7 @@ void SceneManager::loadScene(std::string mapName)
         return;
     }
     loadTerrain(terrain, mapFolder);
+    loadPhaseDone("terrain");
 
     if (const XMLElement* objects = scene->FirstChildElement("Objects"))
     {
@@ -150,6 +152,7 @@ void SceneManager::loadScene(std::string mapName)
     {
         std::cout << sceneFile << ": no Objects element, the map has no placed objects" << std::endl;
     }
+    loadPhaseDone("objects");
 
     if (const XMLElement* roads = scene->FirstChildElement("Roads"))
     {
@@ -164,6 +167,7 @@ void SceneManager::loadScene(std::string mapName)
     {
         std::cout << sceneFile << ": no Roads element, the map has no roads" << std::endl;
     }
+    loadPhaseDone("roads");
 }
 
 void SceneManager::loadTerrain(const XMLElement* terrain, const std::string& mapFolder)

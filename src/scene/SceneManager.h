@@ -1,10 +1,12 @@
 #ifndef LINDORA_SCENE_SCENEMANAGER_H
 #define LINDORA_SCENE_SCENEMANAGER_H
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -78,6 +80,14 @@ public:
     // the rest is built. A second call adds a second set of objects and
     // overwrites the start point. Needs an OpenGL context.
     void loadScene(std::string mapName);
+    // Called by loadScene as each of its phases ends, with the phase's name:
+    // "scene file" (read and parsed, start point taken), "terrain",
+    // "objects", "roads". For timing the load; unset by default, and then
+    // costs nothing.
+    void setLoadPhaseCallback(std::function<void(const char* phase)> callback)
+    {
+        _loadPhaseCallback = std::move(callback);
+    }
     // Builds one placed object of the type "Objects/<typeName>/object.xml"
     // at `position` with `rotation` (degrees about x, y, z). A type whose
     // first component is not "render", or one of whose models cannot be
@@ -99,6 +109,11 @@ private:
 
     void loadTerrain(const tinyxml2::XMLElement* terrain, const std::string& mapFolder);
     void loadRoad(const tinyxml2::XMLElement* road, RoadProfileMap& profiles);
+    void loadPhaseDone(const char* phase) const
+    {
+        if (_loadPhaseCallback)
+            _loadPhaseCallback(phase);
+    }
     // The terrain's or a road's scene object: the model shown and given a
     // triangle-mesh body of the ground group. Takes the model.
     void addGroundObject(const std::string& name, Model* model);
@@ -113,6 +128,7 @@ private:
     std::list<SceneObject*> _sceneObjects;
     Skybox* _sky = nullptr;  // also an entry of _sceneObjects
     BusStart _busStart;
+    std::function<void(const char*)> _loadPhaseCallback;
     // The generated terrain and road models: not in the resource cache, so
     // the manager that made them frees them once their objects are gone.
     std::vector<std::unique_ptr<RModel>> _generatedModels;

@@ -25,6 +25,20 @@ AREA="400x$((H / 2 - 100))+$((10 + W / 2 - 200))+$((40 + 60))"
 MAX=150
 
 settled "$AREA" "$WORK/ahead.png" 30
+
+# The start camera shows the town: its lower half is streets, pavements,
+# houses and the bus in many colours, not a blank window or only sky and
+# grass. Colours counted at 4 levels a channel; sky is blue above red and
+# green, grass green above both.
+window_area
+grab "$(area_of 0 0.5 1 0.5)" "$WORK/town.png"
+read -r colours sky_grass <<<"$(convert "$WORK/town.png" -posterize 4 -format %c histogram:info:- |
+    sed -n 's/^ *\([0-9]*\): *(\([0-9.]*\), *\([0-9.]*\), *\([0-9.]*\).*/\1 \2 \3 \4/p' |
+    awk '{ n++; all += $1; if (($4 > $2 + 30 && $4 > $3) || ($3 > $2 + 30 && $3 > $4 + 30)) sg += $1 }
+         END { printf "%d %.3f\n", n, sg / all }')"
+echo "start view, lower half: $colours colours, $sky_grass of it sky or grass"
+[ "$colours" -ge 12 ] || fail "the start view's lower half has only $colours colours: blank or a test pattern?"
+awk -v s="$sky_grass" 'BEGIN { exit !(s < 0.5) }' || fail "the start view's lower half is mostly sky and grass ($sky_grass), not the town"
 # 100 pixels at the camera's 0.001 radians a pixel: a turn of 0.1 rad, about
 # 70 pixels at the middle of a 1024-pixel window.
 xdotool mousemove_relative -- 100 0

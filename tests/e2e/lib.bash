@@ -155,3 +155,93 @@ changed_from() {
     done
     fail "the picture did not change within $4 s"
 }
+
+# window_area: sets X0 Y0 (the screen position of the window $WID's
+# content: there is no window manager, so no frame) and W H (its size).
+window_area() {
+    local info geometry
+    info=$(xdotool getwindowgeometry "$WID")
+    read -r X0 Y0 <<<"$(sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p' <<<"$info")"
+    geometry=$(sed -n 's/.*Geometry: //p' <<<"$info")
+    W=${geometry%x*} H=${geometry#*x}
+}
+
+# area_of FX FY FW FH: the screen area (WxH+X+Y) covering that fraction of
+# the window (fractions of its width and height from its top-left corner),
+# so that checks hold at any window size game.xml asks for.
+area_of() {
+    awk -v x0="$X0" -v y0="$Y0" -v w="$W" -v h="$H" -v fx="$1" -v fy="$2" -v fw="$3" -v fh="$4" \
+        'BEGIN { printf "%dx%d+%d+%d\n", fw * w, fh * h, x0 + fx * w, y0 + fy * h }'
+}
+
+# changed_share A B: the share (0..1) of the pixels of two shots of one size
+# that differ by more than 6 % in colour: llvmpipe's output is exact, but a
+# tree swaying in the wind or a wheel settling should not count as a change.
+changed_share() {
+    local count size
+    count=$(compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1 || true)
+    size=$(identify -format '%w %h' "$1")
+    awk -v c="${count%% *}" -v s="$size" 'BEGIN { split(s, d, " "); printf "%.4f\n", c / (d[1] * d[2]) }'
+}
+
+# crop SHOT AREA OUT: one area (WxH+X+Y, in screen pixels) of a full-screen shot.
+crop() {
+    convert "$1" -crop "$2" +repage "$3"
+}
+
+# wait_still AREA SHOT SECONDS: grabs the area until two grabs 3 s apart
+# differ in at most 2 % of their pixels, leaving the last in SHOT. Under
+# load llvmpipe draws a frame every few seconds, so grabs closer together
+# would often see one frame twice. Returns 1 if it never settles (SHOT then
+# holds the last grab).
+wait_still() {
+    local previous=$2.previous.png i
+    grab "$1" "$previous"
+    for ((i = 0; i < $3; i += 3)); do
+        sleep 3
+        grab "$1" "$2"
+        awk -v s="$(changed_share "$previous" "$2")" 'BEGIN { exit !(s <= 0.02) }' && return 0
+        mv "$2" "$previous"
+    done
+    mv "$previous" "$2"
+    return 1
+}
+
+# wait_changed AREA BEFORE SECONDS: waits until the area differs from the
+# shot BEFORE in more than 1 % of its pixels. Returns 1 if it never does.
+wait_changed() {
+    local now=$2.now.png i
+    for ((i = 0; i < $3; i++)); do
+        grab "$1" "$now"
+        awk -v s="$(changed_share "$2" "$now")" 'BEGIN { exit !(s > 0.01) }' && return 0
+        sleep 1
+    done
+    return 1
+}
+
+# wav_marks WAV MARKS: turns "BYTES EVENT" lines (the size of OpenAL Soft's
+# wave writer's file when the event happened: it writes as it plays, in real
+# time) into "SECONDS EVENT" lines, seconds into the recording.
+wav_marks() {
+    python3 - "$1" "$2" <<'PY'
+import struct, sys
+wav, marks = sys.argv[1], sys.argv[2]
+with open(wav, "rb") as f:
+    head = f.read(4096)
+pos, rate, frame, data = 12, 0, 0, 0
+while pos + 8 <= len(head):
+    chunk, size = head[pos:pos + 4], struct.unpack("<I", head[pos + 4:pos + 8])[0]
+    if chunk == b"fmt ":
+        channels, rate = struct.unpack("<HI", head[pos + 10:pos + 16])
+        frame = channels * struct.unpack("<H", head[pos + 22:pos + 24])[0] // 8
+    if chunk == b"data":
+        data = pos + 8
+        break
+    pos += 8 + size + (size & 1)
+if not (rate and frame and data):
+    sys.exit("%s: not a wave file the writer made" % wav)
+for line in open(marks):
+    size, event = line.rstrip("\n").split(" ", 1)
+    print("%.2f %s" % (max(0, int(size) - data) / (rate * frame), event))
+PY
+}

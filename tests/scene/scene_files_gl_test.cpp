@@ -272,22 +272,27 @@ TEST_F(SceneFilesTest, MissingSceneElements)
         std::string scene;
         const char* line;
         std::vector<std::string> built;
+        std::vector<std::string> phases;  // reported to the load-phase listener
     };
+    const std::vector<std::string> allPhases = {"scene file", "terrain", "objects", "roads"};
     const Case cases[] = {
         {"no start", sceneXml("", terrainElement(), objects, roads), "Start point not found!",
-         {"terrain", "lamp", "main"}},
+         {"terrain", "lamp", "main"}, allPhases},
         {"no terrain", sceneXml("<Start position=\"1,1,1\" rotation=\"0,0,0\"/>", "", objects, roads),
-         "Terrain element not found!", {}},
-        {"no root", "<Map/>", "Scene element not found!", {}},
-        {"no objects", sceneXml("", terrainElement(), "", roads), "Start point not found!", {"terrain", "main"}},
-        {"no roads", sceneXml("", terrainElement(), objects, ""), "Start point not found!", {"terrain", "lamp"}},
+         "Terrain element not found!", {}, {"scene file"}},
+        {"no root", "<Map/>", "Scene element not found!", {}, {}},
+        {"no objects", sceneXml("", terrainElement(), "", roads), "Start point not found!", {"terrain", "main"}, allPhases},
+        {"no roads", sceneXml("", terrainElement(), objects, ""), "Start point not found!", {"terrain", "lamp"}, allPhases},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         _scene = std::make_unique<SceneManager>(_physics, _sound);
+        std::vector<std::string> phases;
+        _scene->setLoadPhaseCallback([&phases](const char* phase) { phases.push_back(phase); });
         writeMap(c.scene);
         const std::string log = load();
+        EXPECT_EQ(phases, c.phases);
         EXPECT_TRUE(hasLine(log, c.line)) << log;
         std::vector<std::string> names;
         for (SceneObject* object : _scene->getSceneObjects())

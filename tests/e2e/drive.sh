@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The demo drive of `./lindora run` (tools/demo.sh) on a copy of the default
+# data, checked: the bus left its stop (the frames differ where it stood and
+# nowhere else), the doors changed the picture where they are, the engine was
+# heard once started and its pitch rose with its speed, Escape ended the
+# program with status 0 and shutdown released in its order.
+set -euo pipefail
+if [ -z "${LINDORA_E2E_INNER:-}" ]; then
+    # -r: no key repeat (see tools/demo.sh).
+    LINDORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -r" bash "$0" "$@"
+fi
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/lib.bash"
+e2e_setup "$1" "$2"
+DEMO=$WORK/demo-out
+
+bash "$HERE/../../tools/demo.sh" "$BIN" "$WORK" "$DEMO" >"$WORK/demo.txt" 2>&1 && STATUS=0 || STATUS=$?
+cat "$WORK/demo.txt"
+LOG=$DEMO/run.log
+[ "$STATUS" -eq 0 ] || { tail -n 30 "$LOG" >&2; fail "the demo drive ended with status $STATUS"; }
+last=$(tail -n 1 "$WORK/demo.txt")
+[ "$last" = "Screenshots: $DEMO/*.png; recorded sound: $DEMO/sound.wav (stages in $DEMO/timeline.txt)" ] ||
+    fail "the demo's last line does not say where its screenshots and sound are: $last"
+for stage in 01-at-the-stop 02-engine-on 03-doors-open 04-doors-closed 05-away-from-the-stop \
+             06-turning-left 07-stopped 08-driver-seat 09-outside-again; do
+    [ -s "$DEMO/$stage.png" ] || fail "no screenshot $stage.png"
+done
+
+# The demo's window: at (10, 40) of the screen (no window manager), of the
+# size game.xml asks for. The share of changed pixels in one area of two shots.
+demo_window() { X0=10 Y0=40; read -r W H <<<"$(sed -n 's/.*Resolution x="\([0-9]*\)" y="\([0-9]*\)".*/\1 \2/p' "$WORK/game.xml")"; }
+demo_window
+share_in() {
+    crop "$DEMO/$2.png" "$1" "$WORK/a.png"
+    crop "$DEMO/$3.png" "$1" "$WORK/b.png"
+    changed_share "$WORK/a.png" "$WORK/b.png"
+}
+at_least() { awk -v v="$1" -v m="$2" 'BEGIN { exit !(v >= m) }'; }
+# Where the bus stands at the start, 29 m ahead of the start camera; and the
+# houses on the left, which nothing moves.
+BUS=$(area_of 0.47 0.58 0.11 0.20)
+HOUSES=$(area_of 0.02 0.35 0.25 0.3)
+
+# Moved: after full throttle and a turn, the bus is no longer where it stood,
+# and the rest of the view is as it was (the camera stayed put).
+gone=$(share_in "$BUS" 04-doors-closed 06-turning-left)
+still=$(share_in "$HOUSES" 04-doors-closed 06-turning-left)
+echo "where the bus stood: $gone of the pixels changed; the houses beside: $still"
+at_least "$gone" 0.3 || fail "the bus did not leave its stop (only $gone of its area changed)"
+at_least 0.02 "$still" || fail "the view changed away from the bus too ($still): the camera moved?"
+
+# Doors: opening and closing both change the picture where the bus stands.
+opened=$(share_in "$BUS" 02-engine-on 03-doors-open)
+closed=$(share_in "$BUS" 03-doors-open 04-doors-closed)
+echo "doors: $opened of the bus area changed on opening, $closed on closing"
+at_least "$opened" 0.005 || fail "opening the doors did not show ($opened)"
+at_least "$closed" 0.005 || fail "closing the doors did not show ($closed)"
+
+# Sound: silence before the engine starts, the engine once it idles, and a
+# higher pitch at speed. OpenAL plays the engine at rpm / 1000 times its
+# recorded pitch, so every frequency in it scales with the engine speed:
+# sox's rough frequency (from the zero crossings of both channels mixed)
+# compares two stretches without knowing the engine's own spectrum.
+cat "$DEMO/timeline.txt"
+at() { awk -v e="$1" '{ t = $1; $1 = ""; if (substr($0, 2) == e) { print t; exit } }' "$DEMO/timeline.txt"; }
+window() {
+    sox "$DEMO/sound.wav" -n remix - trim "$1" "=$2" stat 2>&1 |
+        awk '/^RMS +amplitude/ { r = $3 } /^Rough +frequency/ { f = $3 } END { print r + 0, f + 0 }'
+}
+stop=$(at "at the stop, engine off")
+idle=$(at "engine idling")
+idle_end=$(at "engine idling, end")
+high=$(at "high engine speed in first gear")
+high_end=$(at "high engine speed in first gear, end")
+[ -n "$stop" ] && [ -n "$idle" ] && [ -n "$idle_end" ] && [ -n "$high" ] && [ -n "$high_end" ] ||
+    fail "the demo's timeline lacks a stage"
+read -r quiet _ <<<"$(window "$(awk -v t="$stop" 'BEGIN { print (t > 2 ? t - 2 : 0) }')" "$stop")"
+read -r idle_rms idle_freq <<<"$(window "$idle" "$idle_end")"
+read -r high_rms high_freq <<<"$(window "$high" "$high_end")"
+echo "sound: before the engine RMS $quiet; idling RMS $idle_rms at $idle_freq Hz; first gear at speed RMS $high_rms at $high_freq Hz"
+at_least 0.00001 "$quiet" || fail "sound before the engine was started (RMS $quiet)"
+at_least "$idle_rms" 0.0001 || fail "no engine sound once the engine was on (RMS $idle_rms)"
+at_least "$high_rms" 0.0001 || fail "no engine sound at speed (RMS $high_rms)"
+# Idling, the measure holds within 2 %; 15 % up is an engine past 690 rpm.
+awk -v h="$high_freq" -v i="$idle_freq" 'BEGIN { exit !(i > 0 && h >= 1.15 * i) }' ||
+    fail "the engine's pitch did not rise with its speed ($idle_freq Hz idling, $high_freq Hz at speed)"
+
+# Shutdown: the bus first (its wheel joints with it), then the sound manager,
+# then the scene (with it the physics manager, which the scene held last);
+# the resource cache goes at exit.
+order=("Bus Destruktor" "Hinge2 Constraint - Destruktor" "SoundManager: Destructor"
+       "Destroy SceneObject: " "Ilosc polaczen na stosie: " "ResourceManager: Destruktor")
+shutdown_start=$(grep -n -m 1 "^Bus Destruktor$" "$LOG" | cut -d: -f1)
+[ -n "$shutdown_start" ] || fail "no shutdown in the log"
+previous=0
+for line in "${order[@]}"; do
+    n=$(tail -n "+$shutdown_start" "$LOG" | grep -n -m 1 -F "$line" | cut -d: -f1 || true)
+    [ -n "$n" ] || fail "shutdown did not log \"$line\""
+    [ "$n" -gt "$previous" ] || fail "shutdown logged \"$line\" out of order"
+    previous=$n
+done
+[ "$(tail -n 1 "$LOG")" = "ResourceManager: Destruktor" ] || fail "the log does not end with the resource cache's release"
+for line in "Bus Destruktor" "SoundManager: Destructor" "Ilosc polaczen na stosie: "; do
+    [ "$(grep -c -F "$line" "$LOG")" -eq 1 ] || fail "\"$line\" logged more than once"
+done
+
+echo "PASS"
