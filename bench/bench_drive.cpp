@@ -14,7 +14,7 @@
 #include "Graphics/OGLDriver.h"
 #include "resources/ResourceManager.h"
 
-#include <GLFW/glfw3.h>
+#include "HiddenContext.h"
 
 namespace
 {
@@ -133,24 +133,8 @@ BENCHMARK(stepTheBusWorld)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!glfwInit())
-    {
-        std::fprintf(stderr, "bench_drive needs a display (run it under xvfb-run)\n");
-        return 1;
-    }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "bench_drive", nullptr, nullptr);
+    GLFWwindow* window = openHiddenContext("bench_drive");
     if (window == nullptr)
-    {
-        std::fprintf(stderr, "bench_drive could not open a hidden OpenGL 3.3 window\n");
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    if (!OGLDriver::getInstance()->initialize())
         return 1;
 
     report();
@@ -159,7 +143,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     ResourceManager::getInstance()->clear();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    closeHiddenContext(window);
     return 0;
 }

@@ -21,8 +21,7 @@
 #include <string>
 #include <vector>
 
-#include <GL/glew.h>
-#include <GLFW/glfw3.h>
+#include "HiddenContext.h"
 
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/LoadTexture.h"
@@ -157,24 +156,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_load runs in the data folder (build/data): game.xml names no map here\n");
         return 1;
     }
-    if (!glfwInit())
-    {
-        std::fprintf(stderr, "bench_load needs a display (run it under xvfb-run)\n");
-        return 1;
-    }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "bench_load", nullptr, nullptr);
+    GLFWwindow* window = openHiddenContext("bench_load");
     if (window == nullptr)
-    {
-        std::fprintf(stderr, "bench_load could not open a hidden OpenGL 3.3 window\n");
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    if (!OGLDriver::getInstance()->initialize())
         return 1;
 
     benchmark::Initialize(&argc, argv);
@@ -184,7 +167,6 @@ int main(int argc, char** argv)
 
     ResourceManager::getInstance()->clear();
     OGLDriver::getInstance()->release();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    closeHiddenContext(window);
     return 0;
 }

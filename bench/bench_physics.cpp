@@ -25,8 +25,7 @@
 #include <string>
 #include <vector>
 
-#include <GL/glew.h>
-#include <GLFW/glfw3.h>
+#include "HiddenContext.h"
 #include <benchmark/benchmark.h>
 
 #include "Graphics/Model.h"
@@ -390,33 +389,13 @@ public:
     std::map<std::string, double> best;
 };
 
-GLFWwindow* openHiddenContext()
-{
-    if (!glfwInit())
-        return nullptr;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "bench_physics", nullptr, nullptr);
-    if (window == nullptr)
-        return nullptr;
-    glfwMakeContextCurrent(window);
-    if (!OGLDriver::getInstance()->initialize())
-        return nullptr;
-    return window;
-}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    GLFWwindow* window = openHiddenContext();
+    GLFWwindow* window = openHiddenContext("bench_physics");
     if (window == nullptr)
-    {
-        fprintf(stderr, "bench_physics: the ground model needs an OpenGL 3.3 context; run it under xvfb-run\n");
-        glfwTerminate();
         return 1;
-    }
     {
         QuietOutput quiet;
         groundModel = makeGround();
@@ -454,7 +433,6 @@ int main(int argc, char** argv)
         delete groundModel;
     }
     OGLDriver::getInstance()->release();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    closeHiddenContext(window);
     return 0;
 }

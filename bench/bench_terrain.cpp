@@ -36,8 +36,7 @@
 #include <string>
 #include <vector>
 
-#include <GL/glew.h>
-#include <GLFW/glfw3.h>
+#include "HiddenContext.h"
 #include <btBulletCollisionCommon.h>
 
 #include "Graphics/Model.h"
@@ -378,23 +377,6 @@ double printPhases(int size)
     return phases[0] + phases[1] + phases[2];
 }
 
-GLFWwindow* openHiddenContext()
-{
-    if (!glfwInit())
-        return nullptr;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "bench_terrain", nullptr, nullptr);
-    if (window == nullptr)
-        return nullptr;
-    glfwMakeContextCurrent(window);
-    if (!OGLDriver::getInstance()->initialize())
-        return nullptr;
-    return window;
-}
-
 // The height maps live in a fresh folder that becomes the data folder.
 bool enterDataFolder()
 {
@@ -431,13 +413,9 @@ BENCHMARK(BM_AssimpAndBullet)->Arg(512)->Iterations(3)->UseManualTime()->Unit(be
 
 int main(int argc, char** argv)
 {
-    GLFWwindow* window = openHiddenContext();
+    GLFWwindow* window = openHiddenContext("bench_terrain");
     if (window == nullptr)
-    {
-        std::fprintf(stderr, "bench_terrain: the terrain model needs an OpenGL 3.3 context; run it under xvfb-run\n");
-        glfwTerminate();
         return 1;
-    }
     if (!enterDataFolder())
     {
         std::fprintf(stderr, "bench_terrain: cannot make a temporary data folder\n");
@@ -512,7 +490,6 @@ int main(int argc, char** argv)
     physics->drop();
     leaveDataFolder();
     OGLDriver::getInstance()->release();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    closeHiddenContext(window);
     return 0;
 }
