@@ -142,6 +142,8 @@ private:
     SoundComponent* addSound(const std::string& path, bool looping);
     SoundComponent* engineSound() const;
     void setSteering(Wheel* wheel);
+    // One step of steering; direction -1 is left, +1 right.
+    void turn(float dt, float direction);
     void setHandbrakeLock(bool locked);
 
     SceneObject* _sceneObject;

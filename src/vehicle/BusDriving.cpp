@@ -135,23 +135,18 @@ void Bus::setSteering(Wheel* wheel)
 
 void Bus::turnLeft(float dt)
 {
-    const float step = _steerSpeed * dt;
-    const float wheelTurn = step * 2.0f * kPi / _maxSteerAngle;
-    for (Wheel* wheel : _wheels)
-    {
-        if (!wheel->steering)
-            continue;
-        if (wheel->currentAngle > -_maxSteerAngle)
-        {
-            wheel->currentAngle -= step;
-            if (_steeringWheelObject != nullptr)
-                _steeringWheelObject->rotate(0.0f, wheelTurn, 0.0f);
-        }
-        setSteering(wheel);
-    }
+    turn(dt, -1.0f);
 }
 
 void Bus::turnRight(float dt)
+{
+    turn(dt, 1.0f);
+}
+
+// Left is towards -_maxSteerAngle. The lock test comes before the change, so
+// an angle may pass the lock by at most one step. The steering-wheel object
+// turns once per steered wheel, against the wheels' sense.
+void Bus::turn(float dt, float direction)
 {
     const float step = _steerSpeed * dt;
     const float wheelTurn = step * 2.0f * kPi / _maxSteerAngle;
@@ -159,11 +154,11 @@ void Bus::turnRight(float dt)
     {
         if (!wheel->steering)
             continue;
-        if (wheel->currentAngle < _maxSteerAngle)
+        if (direction * wheel->currentAngle < _maxSteerAngle)
         {
-            wheel->currentAngle += step;
+            wheel->currentAngle += direction * step;
             if (_steeringWheelObject != nullptr)
-                _steeringWheelObject->rotate(0.0f, -wheelTurn, 0.0f);
+                _steeringWheelObject->rotate(0.0f, -direction * wheelTurn, 0.0f);
         }
         setSteering(wheel);
     }
