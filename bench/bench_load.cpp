@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "HiddenContext.h"
+#include "QuietOutput.h"
 
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/LoadTexture.h"
@@ -38,23 +39,6 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-
-// The loaders write a line or more per file; a benchmark's output is its table.
-class QuietOutput
-{
-public:
-    QuietOutput() : _previous(std::cout.rdbuf(&_sink)) {}
-    ~QuietOutput() { std::cout.rdbuf(_previous); }
-    QuietOutput(const QuietOutput&) = delete;
-    QuietOutput& operator=(const QuietOutput&) = delete;
-
-private:
-    struct Sink : std::streambuf
-    {
-        int overflow(int c) override { return c; }
-    } _sink;
-    std::streambuf* _previous;
-};
 
 // Milliseconds summed per phase over all runs, in the order phases first ended.
 struct PhaseTimes

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "HiddenContext.h"
+#include "QuietOutput.h"
 #include <benchmark/benchmark.h>
 
 #include "Graphics/Model.h"
@@ -102,22 +103,6 @@ void drive(const std::vector<btRigidBody*>& wheels)
     for (btRigidBody* wheel : wheels)
         wheel->applyTorque(wheel->getWorldTransform().getBasis().getColumn(0) * -WHEEL_TORQUE);
 }
-
-// Swallows the construction and destruction log lines of thousands of
-// objects while the worlds are built and torn down.
-class QuietOutput
-{
-public:
-    QuietOutput() : _previous(std::cout.rdbuf(&_sink)) {}
-    ~QuietOutput() { std::cout.rdbuf(_previous); }
-
-private:
-    struct Sink : std::streambuf
-    {
-        int overflow(int c) override { return c; }
-    } _sink;
-    std::streambuf* _previous;
-};
 
 RModel* makeGround()
 {

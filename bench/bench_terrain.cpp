@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "HiddenContext.h"
+#include "QuietOutput.h"
 #include <btBulletCollisionCommon.h>
 
 #include "Graphics/Model.h"
@@ -63,20 +64,6 @@ const char* const kMaterial = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Material type="solid" name="grass" ambient="0,0,0,1" diffuse="1,1,1,1" specular="0,0,0,1" diffuse_texture="" normalmap_texture="" shininess="1" transparency="0" offset="0,0" scale="64,64"/>
 </Materials>
 )";
-
-class QuietOutput
-{
-public:
-    QuietOutput() : _previous(std::cout.rdbuf(&_sink)) {}
-    ~QuietOutput() { std::cout.rdbuf(_previous); }
-
-private:
-    struct Sink : std::streambuf
-    {
-        int overflow(int c) override { return c; }
-    } _sink;
-    std::streambuf* _previous;
-};
 
 double threadSeconds()
 {
