@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The sanitizer build's simulator driven through the stages of the demo drive
-# (engine on, doors, away with a turn, brake, the driver's seat, Escape) with
-# LeakSanitizer and UndefinedBehaviorSanitizer on. Fails on any leak that the
-# suppressions do not name, on any AddressSanitizer or UBSan report, on an exit
-# status other than 0 and on a shutdown out of its order.
+# (engine on, lights, doors, away with a turn, brake, the driver's seat,
+# Escape) with LeakSanitizer and UndefinedBehaviorSanitizer on. Fails on any
+# leak that the suppressions do not name, on any AddressSanitizer or UBSan
+# report, on an exit status other than 0 and on a shutdown out of its order.
 #   tests/e2e/leaks.sh SANITIZER_BINARY DATA_DIR KEEP_LOADED_LIBRARY SUPPRESSIONS
 # KEEP_LOADED_LIBRARY is the sanitizer build's tests/keep_libraries_loaded.so
 # (see tests/support/KeepLibrariesLoaded.c). The release build's ctest runs
@@ -54,6 +54,9 @@ echo "engine on"
 grab "$LABELS" "$WORK/labels.png"
 press 0
 wait_changed "$LABELS" "$WORK/labels.png" 30 || fail "the read-outs did not change after the engine key"
+# Headlights and interior lights stay on through the shutdown.
+press l
+press k
 
 echo "doors open and close"
 grab "$BUS" "$WORK/closed.png"
