@@ -361,6 +361,20 @@ void shutDown(Session& session)
     ResourceManager::getInstance()->clear();
     OGLDriver::getInstance()->release();
     delete win;
+
+    // Nothing program-wide points at what is gone. A block of ours that the
+    // steps above failed to free is then reachable from nothing, and the
+    // sanitizer build's leak check at exit reports it instead of counting it
+    // as still in use through a stale pointer.
+    win = nullptr;
+    physMgr = nullptr;
+    sceneMgr = nullptr;
+    sndMgr = nullptr;
+    bus = nullptr;
+    camFPS = nullptr;
+    dirLight = spot = point = point2 = point3 = nullptr;
+    engineIsRunning = nullptr;
+    driverInput = DriverInput{};
 }
 
 int main()

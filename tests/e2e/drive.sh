@@ -85,23 +85,6 @@ at_least "$high_rms" 0.0001 || fail "no engine sound at speed (RMS $high_rms)"
 awk -v h="$high_freq" -v i="$idle_freq" 'BEGIN { exit !(i > 0 && h >= 1.15 * i) }' ||
     fail "the engine's pitch did not rise with its speed ($idle_freq Hz idling, $high_freq Hz at speed)"
 
-# Shutdown: the bus first (its wheel joints with it), then the sound manager,
-# then the scene (with it the physics manager, which the scene held last);
-# the resource cache goes at exit.
-order=("Bus Destruktor" "Hinge2 Constraint - Destruktor" "SoundManager: Destructor"
-       "Destroy SceneObject: " "Ilosc polaczen na stosie: " "ResourceManager: Destruktor")
-shutdown_start=$(grep -n -m 1 "^Bus Destruktor$" "$LOG" | cut -d: -f1)
-[ -n "$shutdown_start" ] || fail "no shutdown in the log"
-previous=0
-for line in "${order[@]}"; do
-    n=$(tail -n "+$shutdown_start" "$LOG" | grep -n -m 1 -F "$line" | cut -d: -f1 || true)
-    [ -n "$n" ] || fail "shutdown did not log \"$line\""
-    [ "$n" -gt "$previous" ] || fail "shutdown logged \"$line\" out of order"
-    previous=$n
-done
-[ "$(tail -n 1 "$LOG")" = "ResourceManager: Destruktor" ] || fail "the log does not end with the resource cache's release"
-for line in "Bus Destruktor" "SoundManager: Destructor" "Ilosc polaczen na stosie: "; do
-    [ "$(grep -c -F "$line" "$LOG")" -eq 1 ] || fail "\"$line\" logged more than once"
-done
+check_shutdown "$LOG"
 
 echo "PASS"

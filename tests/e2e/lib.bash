@@ -245,3 +245,25 @@ for line in open(marks):
     print("%.2f %s" % (max(0, int(size) - data) / (rate * frame), event))
 PY
 }
+
+# check_shutdown LOG: the shutdown after Escape released in its order: the
+# bus first (its wheel joints with it), then the sound manager, then the
+# scene (with it the physics manager, which the scene held last); the
+# resource cache goes last, and nothing is released twice.
+check_shutdown() {
+    local log=$1 order start previous=0 line n
+    order=("Bus Destruktor" "Hinge2 Constraint - Destruktor" "SoundManager: Destructor"
+           "Destroy SceneObject: " "Ilosc polaczen na stosie: " "ResourceManager: Destruktor")
+    start=$(grep -n -m 1 "^Bus Destruktor$" "$log" | cut -d: -f1)
+    [ -n "$start" ] || fail "no shutdown in the log"
+    for line in "${order[@]}"; do
+        n=$(tail -n "+$start" "$log" | grep -n -m 1 -F "$line" | cut -d: -f1 || true)
+        [ -n "$n" ] || fail "shutdown did not log \"$line\""
+        [ "$n" -gt "$previous" ] || fail "shutdown logged \"$line\" out of order"
+        previous=$n
+    done
+    [ "$(tail -n 1 "$log")" = "ResourceManager: Destruktor" ] || fail "the log does not end with the resource cache's release"
+    for line in "Bus Destruktor" "SoundManager: Destructor" "Ilosc polaczen na stosie: "; do
+        [ "$(grep -c -F "$line" "$log")" -eq 1 ] || fail "\"$line\" logged more than once"
+    done
+}
