@@ -44,6 +44,14 @@ void* __libc_pvalloc(size_t size);
 namespace
 {
 
+// A request this large or larger counts as this much, so that sums stay in range.
+constexpr size_t kLargestCounted = size_t(INT64_MAX / 2);
+
+int64_t counted(size_t requested)
+{
+    return int64_t(requested < kLargestCounted ? requested : kLargestCounted);
+}
+
 std::atomic<int64_t> held{0};
 std::atomic<int64_t> peak{0};
 std::atomic<int64_t> base{0};
@@ -62,8 +70,7 @@ void* booked(void* pointer, size_t requested)
     if (pointer == nullptr)
     {
         if (requested != 0)
-            raisePeak(held.load(std::memory_order_relaxed) +
-                      int64_t(requested > size_t(INT64_MAX / 2) ? size_t(INT64_MAX / 2) : requested));
+            raisePeak(held.load(std::memory_order_relaxed) + counted(requested));
         return nullptr;
     }
     const int64_t size = int64_t(malloc_usable_size(pointer));
@@ -128,7 +135,7 @@ void* realloc(void* pointer, size_t size)
         if (size == 0)
             held.fetch_sub(before, std::memory_order_relaxed);
         else
-            raisePeak(held.load(std::memory_order_relaxed) + int64_t(size > size_t(INT64_MAX / 2) ? 0 : size));
+            raisePeak(held.load(std::memory_order_relaxed) + counted(size));
         return nullptr;
     }
     const int64_t after = int64_t(malloc_usable_size(moved));

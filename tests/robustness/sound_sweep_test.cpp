@@ -1,6 +1,7 @@
 // The corruption sweep of sound files through the sound component (our
 // header check, then ALUT on what it accepts), and the sweep's own
 // machinery: that it sees heap use and names the case that ran too long.
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -83,19 +84,35 @@ TEST(CorruptionSweep, RequestsThatFailCountAsHeld)
     EXPECT_GE(allocations::peakSinceBegin(), size_t(1) << 50);
 }
 
-TEST(CorruptionSweepDeathTest, ACaseOverTheTimeLimitEndsTheRunNamingIt)
+// A crash shows as a fatal signal, or in the sanitizer build as its report.
+TEST(CorruptionSweepDeathTest, ACaseThatHangsOrCrashesIsNamed)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* name;
+        void (*fault)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"hang", [] { std::this_thread::sleep_for(std::chrono::seconds(10)); },
+         "hang \\(over 200 ms\\) in case: test truncated to 3 of 4 bytes"},
+        {"crash", [] { std::raise(SIGSEGV); }, "in case: test truncated to 3 of 4 bytes"},
+    };
     TempDir dir;
     ScopedWorkingDirectory inData(dir.path());
     const sweep::Format format{"test", "case.bin", sweep::bytesOf("0123"), sweep::bytesOf("0"), 64 << 10};
-    auto hangAtThree = [](const std::string& path) {
-        if (readFile(path).size() == 3)
-            std::this_thread::sleep_for(std::chrono::seconds(10));
-        return false;
-    };
-    EXPECT_DEATH(sweep::run(format, sweep::Plan{0, 0, 1}, hangAtThree, std::chrono::milliseconds(200)),
-                 "hang \\(over 200 ms\\) in case: test truncated to 3 of 4 bytes");
+    for (const Case& c : cases)
+    {
+        auto faultAtThree = [&c](const std::string& path) {
+            if (readFile(path).size() == 3)
+                c.fault();
+            return false;
+        };
+        EXPECT_DEATH(sweep::run(format, sweep::Plan{0, 0, 1}, faultAtThree, std::chrono::milliseconds(200)),
+                     c.message)
+            << c.name;
+    }
 }
 
 TEST(CorruptionSweep, CasesAreRebuiltFromTheirIndexAlone)
