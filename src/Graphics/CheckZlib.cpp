@@ -1,6 +1,7 @@
 #include "Graphics/CheckZlib.h"
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 // Only the inflater is used; every stb_image function stays local to this
@@ -24,6 +25,16 @@ bool checkZlibData(const unsigned char* data, size_t size, size_t expected, std:
     if (size > size_t(INT_MAX) || expected >= size_t(INT_MAX))
     {
         reason = "has more image data than the inflater takes";
+        return false;
+    }
+    // Deflate writes at most 258 bytes for two bits of input, so no stream
+    // inflates to more than 1032 times its length (plus a block's worth).
+    // A header that asks for more is refused here, before the buffer for it
+    // is allocated: a 100-byte file must not cost 256 MiB.
+    if (expected > uint64_t(size) * 1032 + 258)
+    {
+        reason = "needs " + std::to_string(expected) + " bytes of image data, more than its " + std::to_string(size) +
+                 " compressed bytes can hold";
         return false;
     }
     // One byte more than needed, so that a longer stream shows as such.

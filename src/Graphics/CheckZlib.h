@@ -8,7 +8,8 @@
 // which asserts (ending the program) on a corrupt Huffman table and grows
 // its output without bound. So the PNG check first inflates the image data
 // with the current stb_image, which reports such streams as errors, into a
-// buffer of the size the header calls for.
+// buffer of the size the header calls for, once that size is one the data
+// could inflate to.
 //
 // True when `data` is one zlib stream that inflates to exactly `expected`
 // bytes; otherwise `reason` says what was wrong.

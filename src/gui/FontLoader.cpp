@@ -69,7 +69,14 @@ int next_p2(int value)
 }
 
 FontLoader::FontLoader()
-    : _library(nullptr), _libraryIsReady(false), _face(nullptr), _bitmapsCount(0), _atlasWidth(0), _atlasHeight(0)
+    : _library(nullptr),
+      _libraryIsReady(false),
+      _face(nullptr),
+      _bitmapsCount(0),
+      _atlasWidth(0),
+      _atlasHeight(0),
+      _pixelSize(1),
+      _oversizedGlyphs(0)
 {
     _libraryIsReady = FT_Init_FreeType(&_library) == 0;
 }
@@ -91,6 +98,9 @@ RFont* FontLoader::loadFont(const char* path, int pixelSize)
     _font->setVBO(quads);
 
     renderAllGlyphs();
+    if (_oversizedGlyphs > 0)
+        logLine("Font ", path, ": ", _oversizedGlyphs, " of ", RFont::GLYPHS, " glyphs larger than ", kMaxGlyphEms,
+                " em (", kMaxGlyphEms * pixelSize, " pixels) a side left empty");
     RTexture2D* texture = createGlyphTexture(atlasSize(path, pixelSize));
     _font->setTexture(texture);
     placeDrawnGlyphs(texture, quads);
@@ -118,6 +128,7 @@ bool FontLoader::openFace(const char* path, int& pixelSize)
         pixelSize = 1;
     }
     FT_Set_Pixel_Sizes(_face, static_cast<FT_UInt>(pixelSize), static_cast<FT_UInt>(pixelSize));
+    _pixelSize = pixelSize;
     return true;
 }
 
@@ -135,6 +146,7 @@ void FontLoader::renderAllGlyphs()
     _bitmaps.resize(RFont::GLYPHS);
     _atlasWidth = 0;
     _atlasHeight = 0;
+    _oversizedGlyphs = 0;
     for (unsigned int code = 0; code < RFont::GLYPHS; ++code)
         loadChar(static_cast<int>(code));
 }
@@ -225,6 +237,13 @@ void FontLoader::loadChar(int code)
     if (FT_Load_Glyph(_face, index, FT_LOAD_DEFAULT) != 0)
         return;
     FT_GlyphSlot slot = _face->glyph;
+    // The loaded outline's extent, measured before its bitmap is allocated.
+    const FT_Pos limit = FT_Pos(kMaxGlyphEms) * _pixelSize * 64;
+    if (slot->metrics.width > limit || slot->metrics.height > limit)
+    {
+        ++_oversizedGlyphs;
+        return;
+    }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
         return;
 

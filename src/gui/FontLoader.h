@@ -13,6 +13,15 @@
 class RTexture2D;
 class VBO;
 
+// A glyph wider or taller than this many ems is a damaged outline: rendered,
+// it would take megabytes (FreeType renders up to 32767 pixels a side, and
+// all 256 bitmaps are held until the atlas is built), and the atlas would
+// grow to its height. Such a glyph is left empty, as one that fails to
+// render. Real glyphs of the one-byte codes stay well within two ems. At
+// pixel size p the bitmaps then hold at most 256 x (4p + 2)^2 bytes and the
+// atlas is at most next_p2(4p) texels tall.
+constexpr int kMaxGlyphEms = 4;
+
 // Renders a FreeType-readable font at one pixel size into an RFont. One
 // loader serves any number of loads, one at a time.
 class FontLoader
@@ -28,7 +37,8 @@ public:
     // the face; nothing is logged then.
     RFont* loadFont(const char* path, int pixelSize);
 
-    // Renders one glyph into the bitmap table and the font's metrics.
+    // Renders one glyph into the bitmap table and the font's metrics; one
+    // over kMaxGlyphEms a side is left empty and counted.
     void loadChar(int code);
     // Frees the glyph bitmaps.
     void releaseTextureData();
@@ -62,6 +72,8 @@ private:
     int _bitmapsCount;
     int _atlasWidth;
     int _atlasHeight;
+    int _pixelSize;
+    int _oversizedGlyphs;
 };
 
 // The smallest power of two, starting from 1, that is not below `value`.

@@ -141,6 +141,8 @@ TEST(CheckImage, RefusesMalformedHeaders)
     pngNarrower[19] = 1;  // 1 wide: the data holds more rows' worth than that
     std::string pngTaller = testimages::png(2, 2, kRed);
     pngTaller[23] = 3;  // 3 high: the data ends a row short
+    std::string pngHuge = testimages::png(2, 2, kRed);
+    pngHuge.replace(16, 8, std::string{0, 0, 0x20, 0, 0, 0, 0x20, 0});  // 8192 x 8192 from a few bytes
     const Case cases[] = {
         {"wide bmp", wideBmp, "more than 8192"},
         {"rle bmp", rleBmp, "compression 1"},
@@ -151,6 +153,7 @@ TEST(CheckImage, RefusesMalformedHeaders)
         {"png chunk past end", pngChunkPastEnd, "past the end"},
         {"png data longer than its size", pngNarrower, "does not inflate (output buffer limit)"},
         {"png data shorter than its size", pngTaller, "image data of 18 bytes, 27 expected"},
+        {"png larger than its data can inflate to", pngHuge, "needs 268443648 bytes of image data, more than its"},
         {"zero bit-field mask", testimages::maskedBmp(2, 2, kRed, 40, 3, 0), "unusable colour masks"},
         {"zero mask in a 108-byte header", testimages::maskedBmp(2, 2, kRed, 108, 0, 0xFF0000, 0), "unusable colour masks"},
         {"equal masks", testimages::maskedBmp(2, 2, kRed, 108, 3, 0xFF, 0xFF, 0xFF), "unusable colour masks"},

@@ -13,6 +13,7 @@
 #include "gui/Label.h"
 #include "resources/ResourceManager.h"
 #include "TestSupport.h"
+#include "TinyFont.h"
 
 namespace
 {
@@ -63,6 +64,30 @@ TEST(FontLoaderFailures, UnreadableFileGivesNull)
     EXPECT_EQ(loader.loadFont((dir.path() + "/broken.ttf").c_str(), 32), nullptr);
     EXPECT_EQ(loader.loadFont((dir.path() + "/missing.ttf").c_str(), 32), nullptr);
     EXPECT_EQ(loader.loadFont(nullptr, 32), nullptr);
+}
+
+// A damaged outline can make a glyph thousands of pixels tall: rendered, it
+// would hold megabytes, and it would make the whole atlas that tall.
+TEST(FontLoaderFailures, GlyphOverFourEmIsLeftEmptyWithOneLine)
+{
+    TempDir dir;
+    dir.write("tall.ttf", tinyfont::font(32000));  // 'B' about 31 em tall
+    const std::string path = dir.path() + "/tall.ttf";
+    FontLoader loader;
+    ::testing::internal::CaptureStdout();
+    std::unique_ptr<RFont> font(loader.loadFont(path.c_str(), 32));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(font, nullptr);
+    const CharacterInfo& tall = font->getCharacterInfo('B');
+    EXPECT_EQ(tall.width, 0);
+    EXPECT_EQ(tall.height, 0);
+    EXPECT_EQ(tall.advance, 0);
+    // The others are drawn as usual: 'A' is 600 units, 19 pixels, tall.
+    EXPECT_EQ(font->getCharacterInfo('A').height, 19);
+    EXPECT_EQ(font->getTexture()->getSize().y, 32u);
+    EXPECT_NE(log.find("Font " + path + ": 1 of 256 glyphs larger than 4 em (128 pixels) a side left empty"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(FontTest, AtlasIsOneRowSizedToPowersOfTwoOfAll256Glyphs)
