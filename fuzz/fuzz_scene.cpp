@@ -21,10 +21,11 @@ namespace
 
 const char* const kScene = "Maps/m/scene.xml";
 // Cross-sections over all the roads of one input. The loader allows
-// 100,000 per segment and about 4 million vertices per road: a few such
-// roads take seconds to mend and upload, which would slow the search to a
-// crawl without reaching new code (the caps themselves are unit-tested).
-constexpr long kMaxPointsPerInput = 20000;
+// 100,000 per segment and about 4 million vertices per road; in this build
+// 20,000 cross-sections of one lane take about 3 s to build, mend and upload,
+// which would slow the search to a crawl without reaching new code (the
+// caps themselves are unit-tested).
+constexpr long kMaxPointsPerInput = 2000;
 
 // The cross-sections the file asks for, read as the loader reads them.
 long pointsAsked(const uint8_t* data, size_t size)
