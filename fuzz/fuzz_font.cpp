@@ -95,6 +95,10 @@ void walkGlyphs()
         const FT_UInt index = FT_Get_Char_Index(face, code);
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
             continue;
+        // The loader leaves glyphs beyond four times the size unrendered.
+        const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+        if ((metrics.width >> 6) > 4 * kPixelSize || (metrics.height >> 6) > 4 * kPixelSize)
+            continue;
         if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             continue;
         markShape(static_cast<unsigned long>(face->face_flags), face->glyph);

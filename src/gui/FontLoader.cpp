@@ -17,6 +17,11 @@ namespace
 constexpr unsigned int QUAD_BUFFER_SIZE = 20480;
 // The glyph texture is cleared in strips of about a megabyte, whatever its size.
 constexpr int CLEAR_STRIP_BYTES = 1 << 20;
+// A glyph wider or taller than this many times the pixel size is left
+// empty: real fonts stay within about two, while a hostile one can make all
+// 256 glyphs thousands of pixels across, gigabytes of bitmaps and seconds of
+// rendering.
+constexpr long MAX_GLYPH_SIZES = 4;
 
 // Copies one rendered glyph, bottom row first. Only 8-bit grey and 1-bit
 // bitmaps are understood; anything else (colour or LCD bitmaps from exotic
@@ -69,7 +74,13 @@ int next_p2(int value)
 }
 
 FontLoader::FontLoader()
-    : _library(nullptr), _libraryIsReady(false), _face(nullptr), _bitmapsCount(0), _atlasWidth(0), _atlasHeight(0)
+    : _library(nullptr),
+      _libraryIsReady(false),
+      _face(nullptr),
+      _bitmapsCount(0),
+      _atlasWidth(0),
+      _atlasHeight(0),
+      _pixelSize(1)
 {
     _libraryIsReady = FT_Init_FreeType(&_library) == 0;
 }
@@ -118,6 +129,8 @@ bool FontLoader::openFace(const char* path, int& pixelSize)
         pixelSize = 1;
     }
     FT_Set_Pixel_Sizes(_face, static_cast<FT_UInt>(pixelSize), static_cast<FT_UInt>(pixelSize));
+    _path = path;
+    _pixelSize = pixelSize;
     return true;
 }
 
@@ -225,6 +238,16 @@ void FontLoader::loadChar(int code)
     if (FT_Load_Glyph(_face, index, FT_LOAD_DEFAULT) != 0)
         return;
     FT_GlyphSlot slot = _face->glyph;
+    // Judged on the loaded outline's metrics, before rendering costs anything.
+    const long width = static_cast<long>(slot->metrics.width >> 6);
+    const long height = static_cast<long>(slot->metrics.height >> 6);
+    const long limit = MAX_GLYPH_SIZES * _pixelSize;
+    if (width > limit || height > limit)
+    {
+        logLine("Font ", _path, ": glyph ", code, " is ", width, "x", height, " pixels, more than ", MAX_GLYPH_SIZES,
+                " times the size of ", _pixelSize, "; left empty");
+        return;
+    }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
         return;
 

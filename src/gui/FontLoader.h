@@ -2,6 +2,7 @@
 #define LINDORA_GUI_FONTLOADER_H
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <ft2build.h>
@@ -62,6 +63,9 @@ private:
     int _bitmapsCount;
     int _atlasWidth;
     int _atlasHeight;
+    // Of the face being loaded, for the size check and its log line.
+    std::string _path;
+    int _pixelSize;
 };
 
 // The smallest power of two, starting from 1, that is not below `value`.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,46 @@ TEST(FontLoaderFailures, UnreadableFileGivesNull)
     EXPECT_EQ(loader.loadFont((dir.path() + "/broken.ttf").c_str(), 32), nullptr);
     EXPECT_EQ(loader.loadFont((dir.path() + "/missing.ttf").c_str(), 32), nullptr);
     EXPECT_EQ(loader.loadFont(nullptr, 32), nullptr);
+}
+
+// A bitmap font of 8-pixel size: "A" an 8 x 8 square, "B" a solid square
+// of `bSize` pixels.
+std::string bdfFont(int bSize)
+{
+    std::string font =
+        "STARTFONT 2.1\nFONT -test-big-medium-r-normal--8-80-75-75-c-80-iso8859-1\nSIZE 8 75 75\n"
+        "FONTBOUNDINGBOX " + std::to_string(bSize) + " " + std::to_string(bSize) + " 0 0\n"
+        "STARTPROPERTIES 2\nFONT_ASCENT 8\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 2\n"
+        "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\n";
+    for (int row = 0; row < 8; ++row)
+        font += "FF\n";
+    font += "ENDCHAR\nSTARTCHAR B\nENCODING 66\nSWIDTH 500 0\nDWIDTH " + std::to_string(bSize) + " 0\nBBX " +
+            std::to_string(bSize) + " " + std::to_string(bSize) + " 0 0\nBITMAP\n";
+    for (int row = 0; row < bSize; ++row)
+        font += std::string(size_t((bSize + 7) / 8) * 2, 'F') + "\n";
+    return font + "ENDCHAR\nENDFONT\n";
+}
+
+TEST(FontLoaderFailures, GlyphsFarLargerThanTheSizeAreLeftEmpty)
+{
+    // A hostile font can make every glyph thousands of pixels across at any
+    // size: 256 such bitmaps take gigabytes and seconds to render.
+    TempDir dir;
+    dir.write("big.bdf", bdfFont(200));
+    dir.write("fit.bdf", bdfFont(24));
+    FontLoader loader;
+    testing::internal::CaptureStdout();
+    std::unique_ptr<RFont> big(loader.loadFont((dir.path() + "/big.bdf").c_str(), 8));
+    std::unique_ptr<RFont> fit(loader.loadFont((dir.path() + "/fit.bdf").c_str(), 8));
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(big && fit);
+    EXPECT_EQ(big->getCharacterInfo('A').width, 8);
+    EXPECT_EQ(big->getCharacterInfo('B').width, 0);
+    EXPECT_EQ(big->getCharacterInfo('B').height, 0);
+    EXPECT_EQ(big->getTexture()->getSize().y, 8u);  // the row of 8-pixel glyphs
+    EXPECT_NE(log.find("big.bdf: glyph 66 is 200x200 pixels"), std::string::npos) << log;
+    // Three times the size is an ordinary tall glyph.
+    EXPECT_EQ(fit->getCharacterInfo('B').width, 24);
 }
 
 TEST_F(FontTest, AtlasIsOneRowSizedToPowersOfTwoOfAll256Glyphs)
