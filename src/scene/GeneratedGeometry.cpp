@@ -1,6 +1,7 @@
 #include "scene/GeneratedGeometry.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include <GL/glew.h>
 
@@ -62,4 +63,10 @@ Model* createGeneratedModel(GeneratedGeometry&& geometry)
     glm::vec3* collision = moveToArray(geometry.collision, collisionCount);
     return new Model(vertices, vertexCount, indices, indexCount, meshes, meshCount, collision, collisionCount,
                      GL_TRIANGLES);
+}
+
+float groundTextureCoordinate(float offset, float scale, double distance)
+{
+    const double value = double(offset) + double(scale) * distance;
+    return static_cast<float>(std::clamp(value, double(-FLT_MAX), double(FLT_MAX)));
 }

@@ -38,6 +38,12 @@ void appendVertices(const std::vector<MeshMender::Vertex>& mended, std::vector<V
 void appendCollisionTriangles(const std::vector<Vertex>& vertices, const std::vector<unsigned int>& indices,
                               size_t firstIndex, std::vector<glm::vec3>& out);
 
+// offset + scale * distance, the texture coordinate of generated ground,
+// worked in double and held to the float range: a material's offset and
+// scale are data-file numbers that may each be the largest float, and their
+// float sum or product would be infinite, which no sampler can use.
+float groundTextureCoordinate(float offset, float scale, double distance);
+
 // A new GL_TRIANGLES model of the geometry, which it empties: each array is
 // released as soon as the model has its copy, so that a large terrain does
 // not hold two copies of everything at once. Uploads the arrays, so it needs

@@ -28,6 +28,9 @@ struct SegmentPlan
 
 bool isFinite(const glm::vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool isFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// False for NaN too.
+bool isNear(float value) { return std::fabs(value) <= kMaxRoadCoordinate; }
+bool isNear(const glm::vec3& v) { return isNear(v.x) && isNear(v.y) && isNear(v.z); }
 
 // The arc's centre lies on the chord's perpendicular bisector: for a positive
 // radius on the side the road's side direction points to (+z for travel
@@ -102,9 +105,9 @@ float centreHeight(const RoadSegment& segment, int k)
     return segment.beginPoint.y + t * rise;
 }
 
-bool laneIsFinite(const RoadLane& lane)
+bool laneIsUsable(const RoadLane& lane)
 {
-    return std::isfinite(lane.x1) && std::isfinite(lane.x2) && std::isfinite(lane.y1) && std::isfinite(lane.y2);
+    return isNear(lane.x1) && isNear(lane.x2) && isNear(lane.y1) && isNear(lane.y2);
 }
 
 // Per lane while the strips grow: the previous lane midpoint and the
@@ -144,8 +147,8 @@ void appendSegment(const RoadSegment& segment, const SegmentPlan& plan, bool fir
         progress.distance += glm::length(progress.previous - middle);
         progress.previous = middle;
 
-        firstEdge.s = offset.x + scale.x;
-        firstEdge.t = offset.y + scale.y * progress.distance;
+        firstEdge.s = groundTextureCoordinate(offset.x, scale.x, 1.0);
+        firstEdge.t = groundTextureCoordinate(offset.y, scale.y, progress.distance);
         secondEdge.s = offset.x;
         secondEdge.t = firstEdge.t;
         strip.vertices.push_back(firstEdge);
@@ -172,6 +175,8 @@ const char* roadSegmentProblem(const RoadSegment& segment)
         return "a point that is not a finite number";
     if (segment.type == RST_ARC && !std::isfinite(segment.radius))
         return "a radius that is not a finite number";
+    if (!isNear(segment.beginPoint) || !isNear(segment.endPoint) || (segment.type == RST_ARC && !isNear(segment.radius)))
+        return "a point or radius beyond 1e9";
     const SegmentPlan plan = planSegment(segment);
     if (!std::isfinite(plan.chord))
         return "ends too far apart";
@@ -202,12 +207,12 @@ std::vector<RoadLaneStrip> buildRoadStrips(const std::vector<RoadLane>& lanes,
     size_t usableLanes = 0;
     for (size_t l = 0; l < lanes.size(); ++l)
     {
-        laneUsable[l] = laneIsFinite(lanes[l]);
+        laneUsable[l] = laneIsUsable(lanes[l]);
         if (laneUsable[l])
             ++usableLanes;
         else
-            std::cout << "Road lane " << l << " left empty: an edge offset that is not a finite number"
-                      << std::endl;
+            std::cout << "Road lane " << l << " left empty: an edge offset that is not a finite number or is beyond "
+                      << kMaxRoadCoordinate << std::endl;
     }
 
     std::vector<bool> segmentUsable(segments.size());

@@ -56,8 +56,14 @@ constexpr int kMaxRoadSegmentPoints = 100000;
 // any street needs, and a bound on what a hostile file can make us allocate.
 constexpr size_t kMaxRoadVertices = size_t(2048) * 2048;
 
+// No coordinate, radius or lane offset of a road may lie farther from 0
+// than this (a million kilometres, beyond any map): within it every length
+// the builder squares stays far inside the float range.
+constexpr float kMaxRoadCoordinate = 1.0e9f;
+
 // Why a segment has no geometry, or null when it has one: fewer than two
-// points or more than kMaxRoadSegmentPoints, a number that is not finite,
+// points or more than kMaxRoadSegmentPoints, a number that is not finite or
+// beyond kMaxRoadCoordinate,
 // coincident ends in the ground plane, or an arc whose radius is zero or
 // shorter than half its chord. The scene loader leaves such segments out
 // with one line naming the road.
@@ -72,7 +78,8 @@ struct RoadLaneStrip
 };
 
 // The strips of every lane, in profile order. Segments that
-// roadSegmentProblem refuses, and lanes whose offsets are not finite, add
+// roadSegmentProblem refuses, and lanes whose offsets are not finite or lie
+// beyond kMaxRoadCoordinate, add
 // nothing (one log line each); a road above kMaxRoadVertices gives empty
 // strips and one log line. Needs no OpenGL context.
 std::vector<RoadLaneStrip> buildRoadStrips(const std::vector<RoadLane>& lanes,

@@ -93,8 +93,8 @@ void buildTerrainGrid(const unsigned char* luminance, int width, int height, flo
             MeshMender::Vertex& v = vertices[c + w * r];
             v.pos = MeshMender::Vector3(-halfWidth + float(c), float(row[c]) / 255.0f * maxHeight,
                                         halfHeight - float(r));
-            v.s = offset.x + scale.x * float(c) / float(width);
-            v.t = offset.y + scale.y * float(r) / float(height);
+            v.s = groundTextureCoordinate(offset.x, scale.x, double(float(c) / float(width)));
+            v.t = groundTextureCoordinate(offset.y, scale.y, double(float(r) / float(height)));
             v.normal = v.tangent = v.binormal = MeshMender::Vector3();
         }
     }

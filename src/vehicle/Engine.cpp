@@ -158,11 +158,20 @@ float Engine::getMaxTorque() const
     if (_torqueCurve.empty() || _currentRPM < _torqueCurve.front().rpm)
         return 0.0f;
     float torque = 0.0f;
-    // At a shared point the later segment's line wins.
+    // At a shared point the later segment wins. The torque is taken between
+    // the segment's two points in double precision rather than from its
+    // float slope and intercept: points a hair apart, or far apart at the
+    // ends of the float range, overflow those to infinities whose sum is
+    // NaN. A weighted mean of two floats always lies between them.
     for (size_t i = 0; i < _torqueLineParams.size(); ++i)
     {
-        if (_torqueCurve[i].rpm <= _currentRPM && _currentRPM <= _torqueCurve[i + 1].rpm)
-            torque = _torqueLineParams[i].slope * _currentRPM + _torqueLineParams[i].intercept;
+        const point& a = _torqueCurve[i];
+        const point& b = _torqueCurve[i + 1];
+        if (a.rpm <= _currentRPM && _currentRPM <= b.rpm)
+        {
+            const double t = (double(_currentRPM) - a.rpm) / (double(b.rpm) - a.rpm);
+            torque = static_cast<float>(double(a.torque) * (1.0 - t) + double(b.torque) * t);
+        }
     }
     return torque;
 }

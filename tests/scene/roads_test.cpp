@@ -286,6 +286,8 @@ TEST(RoadSegmentProblem, RefusesSegmentsWithoutGeometry)
         {"infinite radius", segment(RST_ARC, o, x10, 10, inf), false},
         {"chord overflows", segment(RST_LINE, glm::vec3(-3e38f, 0, 0), glm::vec3(3e38f, 0, 0), 2), false},
         {"radius squared overflows", segment(RST_ARC, o, x10, 10, 1e30f), false},
+        {"rise overflows", segment(RST_LINE, glm::vec3(0, -3e38f, 0), glm::vec3(10, 3e38f, 0), 2), false},
+        {"far beyond any map", segment(RST_LINE, glm::vec3(2e9f, 0, 0), glm::vec3(2e9f, 0, 1000), 2), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(roadSegmentProblem(c.segment) == nullptr, c.sound)
@@ -320,4 +322,27 @@ TEST(RoadGeometry, RoadTooLargeIsBuiltEmpty)
     EXPECT_TRUE(g.vertices.empty());
     ASSERT_EQ(g.meshes.size(), 1u);
     EXPECT_EQ(g.meshes[0].quantumOfVertices, 0u);
+}
+
+TEST(RoadGeometry, HugeLaneOffsetsAndTextureScalesGiveFiniteVertices)
+{
+    // Offsets near the float limit make lengths whose squares overflow; the
+    // texture's offset and scale can each be the largest float.
+    RoadLane huge = lane(3.4e38f, 0.0f);
+    RoadLane tall = lane(3.0f, -3.0f, 1e38f, -1e38f);
+    RoadLane scaled = lane(-1.0f, 1.0f);
+    scaled.material.offset = glm::vec2(3e38f, 3e38f);
+    scaled.material.scale = glm::vec2(3e38f, 3e38f);
+    const std::vector<RoadSegment> segments{segment(RST_LINE, glm::vec3(0), glm::vec3(10, 0, 0), 3),
+                                            segment(RST_ARC, glm::vec3(10, 0, 0), glm::vec3(20, 1, 0), 5, 6.0f)};
+    testing::internal::CaptureStdout();
+    const GeneratedGeometry g = buildRoadGeometry({huge, tall, scaled}, segments);
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(g.vertices.empty());
+    for (const Vertex& v : g.vertices)
+    {
+        ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z));
+        ASSERT_TRUE(std::isfinite(v.texCoord.x) && std::isfinite(v.texCoord.y));
+        ASSERT_TRUE(std::isfinite(v.normal.x) && std::isfinite(v.normal.y) && std::isfinite(v.normal.z));
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,4 +165,13 @@ TEST_F(HeightMapFile, UnreadableOrRefusedMapsGiveOneLineNamingTheFile)
         EXPECT_EQ(_log.find("Terrain height map refused: " + std::string(name) + " "), 0u) << _log;
         EXPECT_EQ(std::count(_log.begin(), _log.end(), '\n'), 1) << _log;
     }
+}
+
+TEST(TerrainGrid, LargestTextureOffsetAndScaleGiveFiniteCoordinates)
+{
+    // Each is a data-file number that may be the largest float; their float
+    // sum is infinite.
+    const Grid g = grid({{0, 9, 0}, {9, 0, 9}, {0, 9, 0}}, 20.0f, glm::vec2(3e38f, -3e38f), glm::vec2(3e38f, -3e38f));
+    for (const MeshMender::Vertex& v : g.vertices)
+        EXPECT_TRUE(std::isfinite(v.s) && std::isfinite(v.t)) << v.s << ", " << v.t;
 }

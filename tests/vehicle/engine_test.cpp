@@ -178,3 +178,34 @@ TEST_F(EngineTest, SoundOutsideTheDataFolderIsDropped)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(engine.getSoundFilename(), "");
 }
+
+TEST_F(EngineTest, SteepAndHugeCurvesGiveFiniteTorqueBetweenTheirPoints)
+{
+    // Points a hair apart, or far apart at the ends of the float range: as
+    // slope and intercept the line would overflow and give NaN torque.
+    const struct
+    {
+        const char* points;
+        float low, high;  // the torques of the two points
+    } curves[] = {
+        {"<Point rpm=\"600\" torque=\"1e38\"/><Point rpm=\"600.00006\" torque=\"-1e38\"/>", -1e38f, 1e38f},
+        {"<Point rpm=\"-3e38\" torque=\"100\"/><Point rpm=\"3e38\" torque=\"200\"/>", 100.0f, 200.0f},
+        {"<Point rpm=\"0\" torque=\"3.4e38\"/><Point rpm=\"1e-30\" torque=\"-3.4e38\"/>", -3.4e38f, 3.4e38f},
+    };
+    for (const auto& curve : curves)
+    {
+        write("e", curve.points);
+        testing::internal::CaptureStdout();
+        Engine engine("e");
+        testing::internal::GetCapturedStdout();
+        engine.turnOn();
+        for (int step = 0; step < 4; ++step)
+        {
+            engine.setThrottle(1.0f);
+            engine.update(0.5f);
+            const float torque = engine.getCurrentTorque();
+            EXPECT_TRUE(torque >= curve.low && torque <= curve.high)
+                << curve.points << " at " << engine.getCurrentRPM() << " rpm: " << torque;
+        }
+    }
+}
