@@ -3,14 +3,13 @@
 
 // The 3DS model that bench_import reads: 107,520 drawn triangles in
 // seventeen objects, written the way modelling programs export 3DS files.
-// Each object
-// is a mesh of its own (a 3DS mesh indexes at most 65,535 points) with its
-// points in world space and its own matrix, points shared between the faces
-// of a smooth surface and split only where the texture coordinates jump (the
-// seam of a sphere or a torus, the edges of a box, whose sides each carry
-// their own smoothing group), faces grouped by material, and a keyframer
-// section with one object node per mesh holding a position, rotation and
-// scale key. Five materials, four of them drawn (textured, bump-mapped,
+// Each object is a mesh of its own (a 3DS mesh indexes at most 65,535
+// points) with its points in world space and its own matrix, points shared
+// between the faces of a smooth surface and split only where the texture
+// coordinates jump (the seam of a sphere or a torus, the edges of a box,
+// whose sides each carry their own smoothing group), faces grouped by
+// material, and a keyframer section with one object node per mesh holding a
+// position, rotation and scale key. Five materials, four of them drawn (textured, bump-mapped,
 // plain, transparent) and the "Collision" one on a small box hull; texture
 // names are 8.3 capitals, as such exporters write them.
 
