@@ -7,7 +7,8 @@
 // machine the page faults of first touching fresh memory cost about 3 ms per
 // megabyte, which would otherwise be measured again in every run, for both
 // sides. The first, cold run is reported too. After the runs, one line per
-// grid gives the time ratio and the vertex counts.
+// grid gives the ratio of the median times and the vertex counts, and the
+// figure lines (Figures.h) carry the same medians.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Figures.h"
 #include "Graphics/NVMeshMender/MeshMender.h"
 
 #ifdef LINDORA_HAVE_ASSIMP
@@ -84,18 +86,11 @@ const Grid& grid(bool rough)
     return rough ? noisy : smooth;
 }
 
-double threadSeconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 const char* gridName(bool rough) { return rough ? "rough grid" : "smooth grid"; }
 
 struct Result
 {
-    double seconds = 0.0;      // mean per timed run
+    double seconds = 0.0;      // median of the timed runs
     double coldSeconds = 0.0;  // the untimed first run
     size_t verticesOut = 0;
 };
@@ -123,7 +118,7 @@ void BM_Mender(benchmark::State& state, bool rough)
     const Grid& source = grid(rough);
     size_t verticesOut = 0;
     const double cold = runMender(source, verticesOut);
-    double total = 0.0;
+    std::vector<double> runs;
     for (auto _ : state)
     {
         const double seconds = runMender(source, verticesOut);
@@ -133,9 +128,10 @@ void BM_Mender(benchmark::State& state, bool rough)
             break;
         }
         state.SetIterationTime(seconds);
-        total += seconds;
+        runs.push_back(seconds);
     }
-    menderResults[gridName(rough)] = {total / double(state.iterations()), cold, verticesOut};
+    if (!runs.empty())
+        menderResults[gridName(rough)] = {median(runs), cold, verticesOut};
     state.counters["vertices_out"] = double(verticesOut);
 }
 
@@ -205,7 +201,7 @@ void BM_Assimp(benchmark::State& state, bool rough)
     size_t verticesOut = 0;
     std::string error;
     const double cold = runAssimp(source, verticesOut, error);
-    double total = 0.0;
+    std::vector<double> runs;
     for (auto _ : state)
     {
         const double seconds = runAssimp(source, verticesOut, error);
@@ -215,10 +211,10 @@ void BM_Assimp(benchmark::State& state, bool rough)
             break;
         }
         state.SetIterationTime(seconds);
-        total += seconds;
+        runs.push_back(seconds);
     }
-    if (cold >= 0.0 && state.iterations() > 0)
-        assimpResults[gridName(rough)] = {total / double(state.iterations()), cold, verticesOut};
+    if (cold >= 0.0 && !runs.empty())
+        assimpResults[gridName(rough)] = {median(runs), cold, verticesOut};
     state.counters["vertices_out"] = double(verticesOut);
 }
 #endif
@@ -261,6 +257,17 @@ int main(int argc, char** argv)
                     mender.coldSeconds / assimp->second.coldSeconds);
         std::printf("vertices (%s): in %zu, mender out %zu, assimp out %zu\n", name.c_str(), verticesIn,
                     mender.verticesOut, assimp->second.verticesOut);
+    }
+    // The smooth grid is the terrain's case and carries the target; the rough
+    // one, where nearly every corner is a crease, is reported beside it.
+    for (const bool rough : {false, true})
+    {
+        const auto mender = menderResults.find(gridName(rough));
+        if (mender == menderResults.end())
+            continue;
+        const auto assimp = assimpResults.find(gridName(rough));
+        printFigure(rough ? "tangent_space_rough_grid_ms" : "tangent_space_smooth_grid_ms", mender->second.seconds * 1e3,
+                    assimp == assimpResults.end() ? -1.0 : assimp->second.seconds * 1e3, rough ? "-" : "ratio<=0.10");
     }
     return 0;
 }
