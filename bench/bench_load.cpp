@@ -9,10 +9,13 @@
 //
 // Each run starts cold for our side: the resource cache is emptied between
 // runs, so models, textures and shaders are read, parsed and uploaded every
-// time (the operating system's file cache stays warm). Times are wall-clock:
-// uploads and the driver's shader compiler run in the driver, and llvmpipe
-// may use threads of its own. After the runs: a table of each phase's median
-// in milliseconds, and the figure lines (Figures.h).
+// time (the operating system's file cache stays warm). Each phase is timed
+// twice: by the wall clock, what a player waits, and by the CPU time of the
+// whole process (all threads: uploads and the shader compiler run in the
+// driver, and llvmpipe draws on threads of its own), which other processes
+// sharing the machine disturb far less and which the figure lines carry.
+// After the runs: a table of each phase's medians in milliseconds, and the
+// figure lines (Figures.h).
 //
 // Memory, after the first load: the process's peak resident size (VmHWM)
 // and the bytes of geometry the physics world keeps (PhysicsGeometry.h), as
@@ -55,23 +58,40 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// Each phase's time of every run, in milliseconds, in the order phases first
-// ended.
+double processSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A point in time on both clocks.
+struct Mark
+{
+    Clock::time_point wall = Clock::now();
+    double cpu = processSeconds();
+};
+
+// Each phase's times of every run, in milliseconds, in the order phases
+// first ended.
 struct PhaseTimes
 {
     std::vector<std::string> order;
-    std::map<std::string, std::vector<double>> runs;
+    std::map<std::string, std::vector<double>> wall, cpu;
 
-    void add(const std::string& phase, double ms)
+    // Adds the time since `mark` to the phase and moves the mark to now.
+    void add(const std::string& phase, Mark& mark)
     {
-        if (runs.find(phase) == runs.end())
+        const Mark now;
+        if (wall.find(phase) == wall.end())
             order.push_back(phase);
-        runs[phase].push_back(ms);
+        wall[phase].push_back(std::chrono::duration<double, std::milli>(now.wall - mark.wall).count());
+        cpu[phase].push_back((now.cpu - mark.cpu) * 1e3);
+        mark = now;
     }
 };
 
 PhaseTimes phases;
-std::vector<double> totals;
 GameConfig config;
 
 // Measured once, after the first load.
@@ -81,14 +101,6 @@ struct Memory
     double peakBytes = 0.0;
     PhysicsGeometry physics;
 } memory;
-
-double msSince(Clock::time_point& mark)
-{
-    const Clock::time_point now = Clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
-    mark = now;
-    return ms;
-}
 
 // The peak resident size of the process so far, in bytes; 0 when
 // /proc/self/status cannot be read.
@@ -163,21 +175,21 @@ void loadTown(benchmark::State& state)
     for (auto _ : state)
     {
         QuietOutput quiet;
-        const Clock::time_point begin = Clock::now();
-        Clock::time_point mark = begin;
+        const Mark begin;
+        Mark mark = begin;
         PhysicsManager* physics = new PhysicsManager;
         SoundManager* sound = new SoundManager;
         SceneManager* scene = new SceneManager(physics, sound);
-        phases.add("managers", msSince(mark));
+        phases.add("managers", mark);
 
         Renderer* renderer = new Renderer(config.windowWidth, config.windowHeight);
         glFinish();
-        phases.add("shaders", msSince(mark));
+        phases.add("shaders", mark);
 
         Bus* bus = new Bus(scene, physics, sound, config.busModel);
-        phases.add("bus", msSince(mark));
+        phases.add("bus", mark);
 
-        scene->setLoadPhaseCallback([&mark](const char* phase) { phases.add(phase, msSince(mark)); });
+        scene->setLoadPhaseCallback([&mark](const char* phase) { phases.add(phase, mark); });
         scene->loadScene(config.mapName);
         scene->setLoadPhaseCallback(nullptr);
         if (SceneObject* busObject = bus->getSceneObject())
@@ -188,25 +200,26 @@ void loadTown(benchmark::State& state)
         }
 
         addCameraAndLights(scene);
-        phases.add("camera and lights", msSince(mark));
+        phases.add("camera and lights", mark);
 
         const char* faces[6] = {"Skybox/rt.bmp", "Skybox/lt.bmp", "Skybox/up.bmp",
                                 "Skybox/dn.bmp", "Skybox/ft.bmp", "Skybox/bk.bmp"};
         RTextureCubeMap* sky = loadTextureCubeMap(faces, true);
         scene->addSky(sky);
         glFinish();
-        phases.add("sky", msSince(mark));
+        phases.add("sky", mark);
 
         GUIManager* display = createDisplay();
         glFinish();
-        phases.add("display", msSince(mark));
+        phases.add("display", mark);
 
         physics->play();
         renderer->render(GraphicsManager::getInstance()->getRenderData());
         renderer->renderGUI(display->getGUIRenderList());
         glFinish();
-        phases.add("first frame", msSince(mark));
-        totals.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        phases.add("first frame", mark);
+        Mark whole = begin;
+        phases.add("total", whole);
 
         // Torn down as shutdown does, untimed.
         state.PauseTiming();
@@ -233,7 +246,7 @@ BENCHMARK(loadTown)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()
 
 std::string figureName(const std::string& phase)
 {
-    std::string name = "startup_" + phase + "_ms";
+    std::string name = "startup_" + phase + "_cpu_ms";
     for (char& c : name)
         if (c == ' ')
             c = '_';
@@ -242,16 +255,15 @@ std::string figureName(const std::string& phase)
 
 void printResults()
 {
-    if (totals.empty())
+    if (phases.order.empty())
         return;
-    std::printf("\ndefault town start-up, median of %zu runs (wall clock)\n%-22s %10s\n", totals.size(), "phase",
-                "ms");
+    std::printf("\ndefault town start-up, medians of %zu runs\n%-22s %10s %10s\n", phases.wall["total"].size(),
+                "phase", "wall ms", "CPU ms");
     for (const std::string& phase : phases.order)
-        std::printf("%-22s %10.1f\n", phase.c_str(), median(phases.runs[phase]));
-    std::printf("%-22s %10.1f\n", "total", median(totals));
+        std::printf("%-22s %10.1f %10.1f\n", phase.c_str(), median(phases.wall[phase]), median(phases.cpu[phase]));
     for (const std::string& phase : phases.order)
-        printFigure(figureName(phase).c_str(), median(phases.runs[phase]), -1.0, "-");
-    printFigure("startup_total_ms", median(totals), -1.0, "-");
+        printFigure(figureName(phase).c_str(), median(phases.cpu[phase]), -1.0, "-");
+    printFigure("startup_total_wall_ms", median(phases.wall["total"]), -1.0, "-");
 
     if (!memory.measured || memory.peakBytes <= 0.0)
         return;
