@@ -21,10 +21,10 @@
 //   figure: tangent_space_smooth_grid_ms value 92.1 anchor 941.0 target ratio<=0.10
 //   figure: startup_shaders_ms value 310.5 anchor - target -
 //
-// The summary prints name, value, anchor, ratio (when there is an anchor),
-// target and PASS or MISS per target. A program that could not measure a
-// figure prints no line for it, and the summary lists the figure as missing
-// only if some other run named it.
+// The summary (bench_summary in ./lindora) prints name, value, anchor, ratio
+// (when there is an anchor), target and PASS or MISS per target; a ratio
+// target without an anchor is a MISS. A program that could not measure a
+// figure prints no line for it, and the summary then has no row for it.
 
 #include <algorithm>
 #include <cstdio>
