@@ -1,15 +1,25 @@
-// The default town's load as start-up does it, split into phases: the
-// renderer (its shaders compiled and linked), the bus, then the map's own
-// phases as the scene manager reports them (scene file, terrain, objects,
-// roads) and the sky. Run from the data folder (`./lindora bench` does) under
-// a display: it opens a hidden OpenGL 3.3 window.
+// The default town's start-up as the program does it, split into phases:
+// the managers, the shaders (the renderer loads its nine programs and its
+// lights buffer), the bus, the map's own phases as the scene manager reports
+// them (scene file, terrain, objects, roads), the camera and lights, the sky,
+// the on-screen display (logo, font, labels) and the first frame (the world
+// and the display drawn, and finished by the driver). Run from the data
+// folder (`./lindora bench` does) under a display: it opens a hidden OpenGL
+// 3.3 window.
 //
 // Each run starts cold for our side: the resource cache is emptied between
 // runs, so models, textures and shaders are read, parsed and uploaded every
-// time (the operating system's file cache stays warm). Times are wall-clock:
-// uploads and the driver's shader compiler run in the driver, and llvmpipe
-// may use threads of its own. After the runs: a table of each phase's mean
-// in milliseconds.
+// time (the operating system's file cache stays warm). Each phase is timed
+// twice: by the wall clock, what a player waits, and by the CPU time of the
+// whole process (all threads: uploads and the shader compiler run in the
+// driver, and llvmpipe draws on threads of its own), which other processes
+// sharing the machine disturb far less and which the figure lines carry.
+// After the runs: a table of each phase's medians in milliseconds, and the
+// figure lines (Figures.h).
+//
+// Memory, after the first load: the process's peak resident size (VmHWM)
+// and the bytes of geometry the physics world keeps (PhysicsGeometry.h), as
+// a share of that peak.
 
 #include <benchmark/benchmark.h>
 
@@ -21,16 +31,24 @@
 #include <string>
 #include <vector>
 
+#include "Figures.h"
 #include "HiddenContext.h"
+#include "PhysicsGeometry.h"
 #include "QuietOutput.h"
 
+#include "Graphics/CameraFPS.h"
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/Light.h"
 #include "Graphics/LoadTexture.h"
 #include "Graphics/OGLDriver.h"
 #include "Graphics/Renderer.h"
 #include "application/GameConfig.h"
+#include "gui/GUIManager.h"
+#include "gui/Image.h"
+#include "gui/Label.h"
 #include "physics/PhysicsManager.h"
 #include "resources/ResourceManager.h"
+#include "scene/Helpers.h"
 #include "scene/SceneManager.h"
 #include "sound/SoundManager.h"
 #include "vehicle/Bus.h"
@@ -40,30 +58,116 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds summed per phase over all runs, in the order phases first ended.
+double processSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A point in time on both clocks.
+struct Mark
+{
+    Clock::time_point wall = Clock::now();
+    double cpu = processSeconds();
+};
+
+// Each phase's times of every run, in milliseconds, in the order phases
+// first ended.
 struct PhaseTimes
 {
     std::vector<std::string> order;
-    std::map<std::string, double> total;
-    int runs = 0;
+    std::map<std::string, std::vector<double>> wall, cpu;
 
-    void add(const std::string& phase, double ms)
+    // Adds the time since `mark` to the phase and moves the mark to now.
+    void add(const std::string& phase, Mark& mark)
     {
-        if (total.find(phase) == total.end())
+        const Mark now;
+        if (wall.find(phase) == wall.end())
             order.push_back(phase);
-        total[phase] += ms;
+        wall[phase].push_back(std::chrono::duration<double, std::milli>(now.wall - mark.wall).count());
+        cpu[phase].push_back((now.cpu - mark.cpu) * 1e3);
+        mark = now;
     }
 };
 
 PhaseTimes phases;
 GameConfig config;
 
-double msSince(Clock::time_point& mark)
+// Measured once, after the first load.
+struct Memory
 {
-    const Clock::time_point now = Clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
-    mark = now;
-    return ms;
+    bool measured = false;
+    double peakBytes = 0.0;
+    PhysicsGeometry physics;
+} memory;
+
+// The peak resident size of the process so far, in bytes; 0 when
+// /proc/self/status cannot be read.
+double peakResidentBytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0.0;
+    char line[256];
+    double kilobytes = 0.0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmHWM: %lf kB", &kilobytes) == 1)
+            break;
+    std::fclose(status);
+    return kilobytes * 1024.0;
+}
+
+// The camera and the five lights as start-up places them (the four lamps
+// switched off).
+void addCameraAndLights(SceneManager* scene)
+{
+    GraphicsManager* graphics = GraphicsManager::getInstance();
+    SceneObject* cameraObject = scene->addSceneObject("cam1");
+    CameraFPS* camera =
+        graphics->addCameraFPS(config.windowWidth, config.windowHeight, 45.0f, 0.1f, 1000.0f);
+    cameraObject->addComponent(camera);
+    cameraObject->setRotation(0.0f, degToRad(-90.0f), 0.0f);
+    cameraObject->setPosition(169.0f, 7.0f, -151.0f);
+
+    const glm::vec3 white(1.0f);
+    SceneObject* sun = scene->addSceneObject("light");
+    sun->addComponent(graphics->addDirectionalLight(white, 0.5f, 0.5f));
+    sun->setRotation(-0.62831855f, 1.5707964f, 0.0f);
+    for (const glm::vec3& at : {glm::vec3(0, 4, 5), glm::vec3(0, 4.5f, 0), glm::vec3(0, 4, -5)})
+    {
+        SceneObject* lamp = scene->addSceneObject("point");
+        lamp->addComponent(graphics->addPointLight(white, 0.0f, 0.2f, LightAttenuation(1.0f, 0.1f, 0.01f)));
+        lamp->setPosition(at);
+        lamp->setIsActive(false);
+    }
+    SceneObject* spot = scene->addSceneObject("spot");
+    spot->addComponent(graphics->addSpotLight(white, 0.1f, 0.4f, degToRad(20.0f),
+                                              LightAttenuation(1.0f, 0.0014f, 0.000007f)));
+    spot->setIsActive(false);
+}
+
+// The logo and the six labels of the on-screen display.
+GUIManager* createDisplay()
+{
+    GUIManager* gui = new GUIManager;
+    ResourceManager* resources = ResourceManager::getInstance();
+    RTexture2D* logo = resources->loadTexture("opengl_logo.png");
+    Image* image = gui->addImage(logo);
+    image->setPosition(0.0f, float(config.windowHeight) - float(logo->getSize().y) / 2.0f, 0.0f);
+    image->setScale(0.3f, 0.3f);
+    RFont* font = resources->loadFont("fonts/arial.ttf", 32);
+    const char* texts[] = {"Lindora", "Engine off", "0", "0", "0", "0"};
+    float y = float(config.windowHeight - 20);
+    for (const char* text : texts)
+    {
+        Label* label = gui->addLabel(font, text);
+        label->setColor(glm::vec4(1.0f));
+        label->scale(0.6f, 0.6f);
+        label->setPosition(10.0f, y, 0.0f);
+        y = y > 100.0f ? 70.0f : y - 15.0f;
+    }
+    return gui;
 }
 
 void loadTown(benchmark::State& state)
@@ -71,36 +175,67 @@ void loadTown(benchmark::State& state)
     for (auto _ : state)
     {
         QuietOutput quiet;
-        Clock::time_point mark = Clock::now();
+        const Mark begin;
+        Mark mark = begin;
         PhysicsManager* physics = new PhysicsManager;
         SoundManager* sound = new SoundManager;
         SceneManager* scene = new SceneManager(physics, sound);
-        phases.add("managers", msSince(mark));
+        phases.add("managers", mark);
 
         Renderer* renderer = new Renderer(config.windowWidth, config.windowHeight);
-        phases.add("renderer (shaders)", msSince(mark));
+        glFinish();
+        phases.add("shaders", mark);
 
         Bus* bus = new Bus(scene, physics, sound, config.busModel);
-        phases.add("bus", msSince(mark));
+        phases.add("bus", mark);
 
-        scene->setLoadPhaseCallback([&mark](const char* phase) { phases.add(phase, msSince(mark)); });
+        scene->setLoadPhaseCallback([&mark](const char* phase) { phases.add(phase, mark); });
         scene->loadScene(config.mapName);
+        scene->setLoadPhaseCallback(nullptr);
+        if (SceneObject* busObject = bus->getSceneObject())
+        {
+            const BusStart& start = scene->getBusStart();
+            busObject->setPosition(start.position);
+            busObject->setRotation(start.rotation.x, degToRad(start.rotation.y), start.rotation.z);
+        }
+
+        addCameraAndLights(scene);
+        phases.add("camera and lights", mark);
 
         const char* faces[6] = {"Skybox/rt.bmp", "Skybox/lt.bmp", "Skybox/up.bmp",
                                 "Skybox/dn.bmp", "Skybox/ft.bmp", "Skybox/bk.bmp"};
         RTextureCubeMap* sky = loadTextureCubeMap(faces, true);
         scene->addSky(sky);
         glFinish();
-        phases.add("sky", msSince(mark));
-        ++phases.runs;
+        phases.add("sky", mark);
+
+        GUIManager* display = createDisplay();
+        glFinish();
+        phases.add("display", mark);
+
+        physics->play();
+        renderer->render(GraphicsManager::getInstance()->getRenderData());
+        renderer->renderGUI(display->getGUIRenderList());
+        glFinish();
+        phases.add("first frame", mark);
+        Mark whole = begin;
+        phases.add("total", whole);
 
         // Torn down as shutdown does, untimed.
         state.PauseTiming();
+        if (!memory.measured)
+        {
+            memory.measured = true;
+            memory.peakBytes = peakResidentBytes();
+            memory.physics = physicsGeometry(physics->getDynamicsWorld());
+        }
+        physics->stop();
         bus->drop();
         sound->drop();
         physics->drop();
         renderer->drop();
         delete scene;
+        delete display;
         GraphicsManager::getInstance()->release();
         delete sky;
         ResourceManager::getInstance()->clear();
@@ -109,19 +244,39 @@ void loadTown(benchmark::State& state)
 }
 BENCHMARK(loadTown)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void printTable()
+std::string figureName(const std::string& phase)
 {
-    if (phases.runs == 0)
+    std::string name = "startup_" + phase + "_cpu_ms";
+    for (char& c : name)
+        if (c == ' ')
+            c = '_';
+    return name;
+}
+
+void printResults()
+{
+    if (phases.order.empty())
         return;
-    double sum = 0.0;
-    std::printf("\ndefault town load, mean of %d runs\n%-22s %10s\n", phases.runs, "phase", "ms");
+    std::printf("\ndefault town start-up, medians of %zu runs\n%-22s %10s %10s\n", phases.wall["total"].size(),
+                "phase", "wall ms", "CPU ms");
     for (const std::string& phase : phases.order)
-    {
-        const double ms = phases.total[phase] / phases.runs;
-        sum += ms;
-        std::printf("%-22s %10.1f\n", phase.c_str(), ms);
-    }
-    std::printf("%-22s %10.1f\n", "total", sum);
+        std::printf("%-22s %10.1f %10.1f\n", phase.c_str(), median(phases.wall[phase]), median(phases.cpu[phase]));
+    for (const std::string& phase : phases.order)
+        printFigure(figureName(phase).c_str(), median(phases.cpu[phase]), -1.0, "-");
+    printFigure("startup_total_wall_ms", median(phases.wall["total"]), -1.0, "-");
+
+    if (!memory.measured || memory.peakBytes <= 0.0)
+        return;
+    const PhysicsGeometry& g = memory.physics;
+    const double mb = 1024.0 * 1024.0;
+    std::printf("\nmemory after the first load: peak resident %.1f MB; physics geometry %.2f MB (%.1f %% of the "
+                "peak): triangle meshes %.2f MB (%zu shapes, %zu triangles) with hierarchies %.2f MB, convex hulls "
+                "%.3f MB (%zu hulls, %zu points)\n",
+                memory.peakBytes / mb, double(g.total()) / mb, 100.0 * double(g.total()) / memory.peakBytes,
+                double(g.triangleBytes) / mb, g.triangleMeshes, g.triangles, double(g.hierarchyBytes) / mb,
+                double(g.hullBytes) / mb, g.hulls, g.hullPoints);
+    printFigure("peak_memory_mb", memory.peakBytes / mb, -1.0, "-");
+    printFigure("physics_geometry_mb", double(g.total()) / mb, memory.peakBytes / mb, "-");
 }
 
 }  // namespace
@@ -147,7 +302,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printTable();
+    printResults();
 
     ResourceManager::getInstance()->clear();
     OGLDriver::getInstance()->release();

@@ -1,13 +1,16 @@
 // The tangent-space generator against assimp's smooth normals and tangent
-// space on the same 512x512 height-map grid a map's terrain makes. Both run a
-// few times on a fresh copy of the mesh; only the generation itself is timed,
-// by the CPU time of the calling thread (both run on one thread), so that
-// other processes sharing the machine do not blur the ratio. Freed memory
-// stays in the process and each side runs once untimed first: on a virtual
-// machine the page faults of first touching fresh memory cost about 3 ms per
-// megabyte, which would otherwise be measured again in every run, for both
-// sides. The first, cold run is reported too. After the runs, one line per
-// grid gives the time ratio and the vertex counts.
+// space on the same 512x512 height-map grid a map's terrain makes. Each side
+// runs five times on a fresh copy of the mesh, one run of each in turn, so
+// that a change in the load other processes put on the machine falls on
+// both. Only the generation itself is timed, by the CPU time of the calling
+// thread (both run on one thread), so that other processes sharing the
+// machine blur the ratio as little as possible. Freed memory stays in the
+// process and each side runs once untimed first: on a virtual machine the
+// page faults of first touching fresh memory cost about 3 ms per megabyte,
+// which would otherwise be measured again in every run, for both sides. The
+// first, cold run is reported too. After the runs, one line per grid gives
+// the ratio of the median times and the vertex counts, and the figure lines
+// (Figures.h) carry the same medians.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Figures.h"
 #include "Graphics/NVMeshMender/MeshMender.h"
 
 #ifdef LINDORA_HAVE_ASSIMP
@@ -84,20 +88,14 @@ const Grid& grid(bool rough)
     return rough ? noisy : smooth;
 }
 
-double threadSeconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 const char* gridName(bool rough) { return rough ? "rough grid" : "smooth grid"; }
 
 struct Result
 {
-    double seconds = 0.0;      // mean per timed run
-    double coldSeconds = 0.0;  // the untimed first run
+    std::vector<double> runs;   // timed runs
+    double coldSeconds = -1.0;  // the untimed first run
     size_t verticesOut = 0;
+    double seconds() const { return median(runs); }
 };
 std::map<std::string, Result> menderResults, assimpResults;
 
@@ -121,22 +119,20 @@ double runMender(const Grid& source, size_t& verticesOut)
 void BM_Mender(benchmark::State& state, bool rough)
 {
     const Grid& source = grid(rough);
-    size_t verticesOut = 0;
-    const double cold = runMender(source, verticesOut);
-    double total = 0.0;
+    Result& result = menderResults[gridName(rough)];
+    if (result.coldSeconds < 0.0)
+        result.coldSeconds = runMender(source, result.verticesOut);
     for (auto _ : state)
     {
-        const double seconds = runMender(source, verticesOut);
+        const double seconds = runMender(source, result.verticesOut);
         if (seconds < 0.0)
         {
             state.SkipWithError("Mend refused the grid");
             break;
         }
         state.SetIterationTime(seconds);
-        total += seconds;
+        result.runs.push_back(seconds);
     }
-    menderResults[gridName(rough)] = {total / double(state.iterations()), cold, verticesOut};
-    state.counters["vertices_out"] = double(verticesOut);
 }
 
 #ifdef LINDORA_HAVE_ASSIMP
@@ -202,35 +198,29 @@ double runAssimp(const Grid& source, size_t& verticesOut, std::string& error)
 void BM_Assimp(benchmark::State& state, bool rough)
 {
     const Grid& source = grid(rough);
-    size_t verticesOut = 0;
+    Result& result = assimpResults[gridName(rough)];
     std::string error;
-    const double cold = runAssimp(source, verticesOut, error);
-    double total = 0.0;
+    if (result.coldSeconds < 0.0)
+        result.coldSeconds = runAssimp(source, result.verticesOut, error);
     for (auto _ : state)
     {
-        const double seconds = runAssimp(source, verticesOut, error);
+        const double seconds = runAssimp(source, result.verticesOut, error);
         if (seconds < 0.0)
         {
             state.SkipWithError(error.c_str());
             break;
         }
         state.SetIterationTime(seconds);
-        total += seconds;
+        result.runs.push_back(seconds);
     }
-    if (cold >= 0.0 && state.iterations() > 0)
-        assimpResults[gridName(rough)] = {total / double(state.iterations()), cold, verticesOut};
-    state.counters["vertices_out"] = double(verticesOut);
 }
 #endif
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Mender, smooth_grid, false)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Mender, rough_grid, true)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-#ifdef LINDORA_HAVE_ASSIMP
-BENCHMARK_CAPTURE(BM_Assimp, smooth_grid, false)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Assimp, rough_grid, true)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-#endif
+// Runs of the two sides alternate, one at a time, so that a change in the
+// load other processes put on the machine falls on both.
+constexpr int kRounds = 5;
 
 int main(int argc, char** argv)
 {
@@ -238,6 +228,21 @@ int main(int argc, char** argv)
     // the largest block glibc lets the heap serve instead of a fresh mapping.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    for (int round = 0; round < kRounds; ++round)
+        for (const bool rough : {false, true})
+        {
+            const std::string grid = rough ? "/rough_grid" : "/smooth_grid";
+            benchmark::RegisterBenchmark(("BM_Mender" + grid).c_str(), BM_Mender, rough)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+#ifdef LINDORA_HAVE_ASSIMP
+            benchmark::RegisterBenchmark(("BM_Assimp" + grid).c_str(), BM_Assimp, rough)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+#endif
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -245,22 +250,35 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const size_t verticesIn = size_t(kSize) * kSize;
-    for (const auto& [name, mender] : menderResults)
+    // The smooth grid is the terrain's case and carries the target; the rough
+    // one, where nearly every corner is a crease, is reported beside it.
+    for (const bool rough : {false, true})
     {
-        const auto assimp = assimpResults.find(name);
-        if (assimp == assimpResults.end())
-        {
-            std::printf("tangent space (%s): mender %.1f ms, vertices in %zu, out %zu (no assimp run)\n", name.c_str(),
-                        mender.seconds * 1e3, verticesIn, mender.verticesOut);
+        const char* name = gridName(rough);
+        const auto mender = menderResults.find(name);
+        if (mender == menderResults.end() || mender->second.runs.empty())
             continue;
+        const Result& ours = mender->second;
+        const auto assimp = assimpResults.find(name);
+        const bool compared = assimp != assimpResults.end() && !assimp->second.runs.empty();
+        if (!compared)
+        {
+            std::printf("tangent space (%s): mender %.1f ms, vertices in %zu, out %zu (no assimp run)\n", name,
+                        ours.seconds() * 1e3, verticesIn, ours.verticesOut);
         }
-        std::printf("tangent space (%s): mender/assimp ratio %.3f (mender %.1f ms, assimp %.1f ms; first cold runs "
-                    "%.1f ms and %.1f ms, ratio %.3f)\n",
-                    name.c_str(), mender.seconds / assimp->second.seconds, mender.seconds * 1e3,
-                    assimp->second.seconds * 1e3, mender.coldSeconds * 1e3, assimp->second.coldSeconds * 1e3,
-                    mender.coldSeconds / assimp->second.coldSeconds);
-        std::printf("vertices (%s): in %zu, mender out %zu, assimp out %zu\n", name.c_str(), verticesIn,
-                    mender.verticesOut, assimp->second.verticesOut);
+        else
+        {
+            const Result& theirs = assimp->second;
+            std::printf("tangent space (%s): mender/assimp ratio %.3f (medians of %zu runs: mender %.1f ms, assimp "
+                        "%.1f ms; first cold runs %.1f ms and %.1f ms, ratio %.3f)\n",
+                        name, ours.seconds() / theirs.seconds(), ours.runs.size(), ours.seconds() * 1e3,
+                        theirs.seconds() * 1e3, ours.coldSeconds * 1e3, theirs.coldSeconds * 1e3,
+                        ours.coldSeconds / theirs.coldSeconds);
+            std::printf("vertices (%s): in %zu, mender out %zu, assimp out %zu\n", name, verticesIn,
+                        ours.verticesOut, theirs.verticesOut);
+        }
+        printFigure(rough ? "tangent_space_rough_grid_ms" : "tangent_space_smooth_grid_ms", ours.seconds() * 1e3,
+                    compared ? assimp->second.seconds() * 1e3 : -1.0, rough ? "-" : "ratio<=0.10");
     }
     return 0;
 }

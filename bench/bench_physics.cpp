@@ -7,15 +7,16 @@
 // settings, collision filters and joints; the bare one is what a program
 // without the scene-object synchronisation would do. Each run is 600 steps
 // of 1/60 s (ten simulated seconds: the boxes fall and settle, and the
-// vehicle drives into them). Runs alternate between the two worlds, and the
-// ratio is taken between the best CPU times, so machine load shared with
-// other work skews it as little as possible.
+// vehicle drives into them). Runs alternate between the two worlds; the
+// ratio line gives the best CPU times, which machine load shared with other
+// work skews least, and the medians, which the figure line carries.
 //
 // The ground goes through the program's own path: a Model uploaded by the
 // OpenGL driver, handed to an RModel, read by PhysicalBodyBvtTriangleMesh.
 // Model needs a current OpenGL context for its buffers, so this program
 // opens a hidden window (run it under xvfb-run without a display). The
 // upload happens once, before anything is timed.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "Figures.h"
 #include "HiddenContext.h"
 #include "QuietOutput.h"
 #include <benchmark/benchmark.h>
@@ -352,8 +354,8 @@ void BM_BareBulletStep(benchmark::State& state)
     runScene<BareScene>(state, "bare");
 }
 
-// Keeps the best (lowest) CPU time per step of each benchmark.
-class BestTimeReporter : public benchmark::ConsoleReporter
+// Keeps every run's CPU time per step of each benchmark.
+class TimeReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -362,16 +364,18 @@ public:
         {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            const std::string name = run.run_name.function_name;
-            const double time = run.GetAdjustedCPUTime();
-            auto found = best.find(name);
-            if (found == best.end() || time < found->second)
-                best[name] = time;
+            times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::map<std::string, double> best;
+    double best(const std::string& name)
+    {
+        const std::vector<double>& t = times[name];
+        return t.empty() ? 0.0 : *std::min_element(t.begin(), t.end());
+    }
+
+    std::map<std::string, std::vector<double>> times;
 };
 
 }  // namespace
@@ -396,16 +400,20 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    BestTimeReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const double manager = reporter.best["BM_PhysicsManagerSimulate"];
-    const double bare = reporter.best["BM_BareBulletStep"];
+    const double manager = reporter.best("BM_PhysicsManagerSimulate");
+    const double bare = reporter.best("BM_BareBulletStep");
     if (manager > 0.0 && bare > 0.0)
     {
+        const double managerMedian = median(reporter.times["BM_PhysicsManagerSimulate"]);
+        const double bareMedian = median(reporter.times["BM_BareBulletStep"]);
         printf("physics: PhysicsManager/bare Bullet ratio %.3f (best CPU time per step %.3f ms vs %.3f ms, "
-               "%d-step runs)\n",
-               manager / bare, manager, bare, STEPS);
+               "%d-step runs; medians of %zu runs %.3f ms vs %.3f ms, ratio %.3f)\n",
+               manager / bare, manager, bare, STEPS, reporter.times["BM_BareBulletStep"].size(), managerMedian,
+               bareMedian, managerMedian / bareMedian);
+        printFigure("physics_step_ms", managerMedian, bareMedian, "ratio<=1.10");
         const btTransform& a = finalPoses["manager"];
         const btTransform& b = finalPoses["bare"];
         printf("physics: final vehicle pose (%.3f, %.3f, %.3f) %s in both worlds\n", a.getOrigin().x(),

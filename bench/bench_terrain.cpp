@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "Figures.h"
 #include "HiddenContext.h"
 #include "QuietOutput.h"
 #include <btBulletCollisionCommon.h>
@@ -64,13 +65,6 @@ const char* const kMaterial = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Material type="solid" name="grass" ambient="0,0,0,1" diffuse="1,1,1,1" specular="0,0,0,1" diffuse_texture="" normalmap_texture="" shininess="1" transparency="0" offset="0,0" scale="64,64"/>
 </Materials>
 )";
-
-double threadSeconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // Rolling hills with a little roughness, as an artist's height map looks;
 // top image row first.
@@ -183,6 +177,7 @@ struct Result
 {
     double seconds = 0.0;      // mean per timed run
     double best = 1e30;        // fastest timed run: the least disturbed by other processes
+    std::vector<double> runs;  // every timed run
     double coldSeconds = 0.0;  // the untimed first run
     size_t verticesOut = 0;
 };
@@ -205,6 +200,7 @@ void BM_LindoraTerrain(benchmark::State& state)
         state.SetIterationTime(seconds);
         total += seconds;
         result.best = std::min(result.best, seconds);
+        result.runs.push_back(seconds);
     }
     result.seconds = total / double(state.iterations());
     lindoraResults[size] = result;
@@ -245,6 +241,7 @@ void BM_BulletBvh(benchmark::State& state)
         state.SetIterationTime(seconds);
         total += seconds;
         result.best = std::min(result.best, seconds);
+        result.runs.push_back(seconds);
     }
     result.seconds = total / double(state.iterations());
     bvhResults[size] = result;
@@ -448,6 +445,7 @@ int main(int argc, char** argv)
                     ours->second.seconds / reference, ours->second.seconds * 1e3, a.importSeconds * 1e3,
                     a.bulletSeconds * 1e3, reference * 1e3, ours->second.coldSeconds * 1e3, a.coldSeconds * 1e3,
                     ours->second.coldSeconds / a.coldSeconds, ours->second.verticesOut, a.verticesOut);
+        printFigure("terrain_build_512_ms", median(ours->second.runs) * 1e3, reference * 1e3, "-");
     }
 #else
     std::printf("terrain 512x512: no assimp in this build, no ratio\n");
@@ -465,6 +463,13 @@ int main(int argc, char** argv)
                     std::fabs(perPixel - 1.0) <= 0.1 ? "linear within 10 %" : "NOT linear within 10 %");
     };
     growth(lindoraResults, "terrain build");
+    // Linear growth as a figure: the median time per height-map pixel at
+    // 1024x1024 beside the same at 256x256.
+    const auto small = lindoraResults.find(256);
+    const auto large = lindoraResults.find(1024);
+    if (small != lindoraResults.end() && large != lindoraResults.end())
+        printFigure("terrain_build_ns_per_pixel_1024", median(large->second.runs) / (1024.0 * 1024.0) * 1e9,
+                    median(small->second.runs) / (256.0 * 256.0) * 1e9, "ratio<=1.10");
     growth(bvhResults, "Bullet BVH alone");
     std::map<int, Result> beforeBody;
     for (int size : {256, 512, 1024})

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Graphics/CheckZlib.h"
@@ -14,6 +15,9 @@ namespace
 // The largest accepted file: an uncompressed 32-bit image at the size cap,
 // plus room for headers.
 constexpr uint64_t kMaxImageFileSize = uint64_t(kMaxImageDimension) * kMaxImageDimension * 4 + (1u << 20);
+// The loaders hand the checked bytes to the image library, which counts them
+// in an int.
+static_assert(kMaxImageFileSize <= uint64_t(std::numeric_limits<int>::max()), "checked images fit an int");
 
 bool refuse(std::string& reason, const std::string& text)
 {
@@ -206,6 +210,12 @@ bool checkImageData(const unsigned char* data, size_t size, ImageInfo& info, std
 bool checkImageFile(const std::string& path, ImageInfo& info, std::string& reason)
 {
     std::vector<unsigned char> bytes;
+    return checkImageFile(path, info, reason, bytes);
+}
+
+bool checkImageFile(const std::string& path, ImageInfo& info, std::string& reason, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
     if (!readFileBytes(path, size_t(kMaxImageFileSize), bytes, reason))
         return false;
     return checkImage(bytes.data(), bytes.size(), hasExtension(path, ".tga"), info, reason);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // SOIL, as Debian ships it, crashes or hangs on small malformed images (a
 // truncated TGA, a DDS with a lying header, a TGA declaring 65520 x 65518
@@ -33,5 +34,11 @@ bool checkImageData(const unsigned char* data, size_t size, ImageInfo& info, std
 // Reads the file and checks it. A file that cannot be opened is refused with
 // the reason "cannot open the file".
 bool checkImageFile(const std::string& path, ImageInfo& info, std::string& reason);
+
+// The same, handing back the bytes it checked: the decoder then reads them
+// from memory, so that it decodes exactly what was checked and the file is
+// read once (the image library reads a file a byte at a time, a sixth of the
+// default town's start-up).
+bool checkImageFile(const std::string& path, ImageInfo& info, std::string& reason, std::vector<unsigned char>& bytes);
 
 #endif

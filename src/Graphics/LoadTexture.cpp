@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <SOIL/SOIL.h>
 
@@ -47,14 +48,18 @@ bool readImage(const char* path, ImageRead& read)
     }
     ImageInfo info;
     std::string reason;
-    if (!checkImageFile(path, info, reason))
+    std::vector<unsigned char> bytes;
+    if (!checkImageFile(path, info, reason, bytes))
     {
         read.refusal = std::string("Texture refused: ") + path + " " + reason;
         return false;
     }
     int width = 0;
     int height = 0;
-    read.pixels.data = SOIL_load_image(path, &width, &height, nullptr, SOIL_LOAD_RGBA);
+    // The checked bytes, not the file again (see checkImageFile); the size
+    // cap keeps their count within an int.
+    read.pixels.data = SOIL_load_image_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                                   nullptr, SOIL_LOAD_RGBA);
     read.soilCalled = true;
     read.soilResult = SOIL_last_result();
     if (read.pixels.data == nullptr)

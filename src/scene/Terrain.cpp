@@ -48,7 +48,8 @@ bool readHeightMap(const char* path, HeightMap& heightMap)
         return refuse(path, "lies outside the data folder");
     ImageInfo info;
     std::string reason;
-    if (!checkImageFile(path, info, reason))
+    std::vector<unsigned char> bytes;
+    if (!checkImageFile(path, info, reason, bytes))
         return refuse(path, reason);
     // Checked before decoding, so that an oversized map costs nothing.
     if (info.width < 2 || info.height < 2)
@@ -60,7 +61,9 @@ bool readHeightMap(const char* path, HeightMap& heightMap)
     int width = 0;
     int height = 0;
     SoilPixels pixels;
-    pixels.data = SOIL_load_image(path, &width, &height, nullptr, SOIL_LOAD_L);
+    // The checked bytes, not the file again (see checkImageFile).
+    pixels.data = SOIL_load_image_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, nullptr,
+                                              SOIL_LOAD_L);
     if (pixels.data == nullptr)
         return refuse(path, std::string("could not be decoded: ") + SOIL_last_result());
     // The grid reads width x height bytes from this buffer, so it must be the

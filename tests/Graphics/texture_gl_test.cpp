@@ -112,7 +112,9 @@ TEST_F(TextureTest, LogLinesComeInConstructionOrder)
     ::testing::internal::CaptureStdout();
     std::unique_ptr<RTexture2D> texture(loadTexture("wall.png", true));
     const std::string log = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log, "RTexture2D - Konstruktor: wall.png\nLoading texture: wall.png\nSOIL result: Image loaded\n");
+    // SOIL decodes the checked bytes from memory, and says so.
+    EXPECT_EQ(log, "RTexture2D - Konstruktor: wall.png\nLoading texture: wall.png\nSOIL result: Image loaded from "
+                   "memory\n");
 }
 
 // Whatever goes wrong, the caller gets a 1x1 magenta texture and one line

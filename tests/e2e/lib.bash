@@ -85,7 +85,7 @@ screenshot() {
 check_clean_log() {
     local patterns='refus|cannot|can not|could not|missing|not found|no such|does not exist|error|fail|; using |ignored|no cube map'
     local bad
-    bad=$( (grep -inE "$patterns" "$1" || true; grep -n '^SOIL result: ' "$1" | grep -v 'Image loaded$' || true) | sort -n -u)
+    bad=$( (grep -inE "$patterns" "$1" || true; grep -n '^SOIL result: ' "$1" | grep -vE 'Image loaded( from memory)?$' || true) | sort -n -u)
     [ -z "$bad" ] || { echo "$bad" >&2; fail "the log reports faults (above)"; }
 }
 
