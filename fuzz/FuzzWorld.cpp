@@ -343,6 +343,12 @@ void requireNothingOutsideTouched()
             // what happens to it (not in it) is not outside.
             if (name == "data")
                 continue;
+            // A listing of a watched folder itself reads no file, and any
+            // other process on the machine that walks the temporary folder
+            // (a clean-up, a search) makes one: only files count.
+            if (name.empty() && (event->mask & IN_ISDIR) != 0 && (event->mask & (IN_OPEN | IN_ACCESS | IN_CLOSE)) != 0 &&
+                (event->mask & ~(IN_ISDIR | IN_OPEN | IN_ACCESS | IN_CLOSE)) == 0)
+                continue;
             fail("\"" + name + "\" outside the data folder was " +
                  ((event->mask & (IN_OPEN | IN_ACCESS)) != 0 ? "opened or read" : "changed") +
                  " (inotify mask " + std::to_string(event->mask) + ")");
