@@ -1,7 +1,9 @@
 #include "vehicle/Bus.h"
 
+#include <cmath>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include <tinyxml2.h>
 
@@ -46,14 +48,39 @@ const char* text(const char* value)
     return value != nullptr ? value : "";
 }
 
+// Bounds on what a configuration file can ask of the physics: a bus is
+// some metres long, and its masses, springs and brakes are hundreds at most.
+// Numbers far beyond these (or not finite) make the solver's sums overflow
+// within a step, and the whole bus then sits at a position of NaN.
+constexpr float kMaxBusLength = 100.0f;
+constexpr float kMaxBusNumber = 1.0e4f;
+
+// The configuration file being read, for the lines of the readers below.
+std::string configFile;
+
+float bounded(tinyxml2::XMLElement* element, const char* name, float value, float limit)
+{
+    if (std::isfinite(value) && std::fabs(value) <= limit)
+        return value;
+    const float used = std::isnan(value) ? 0.0f : std::copysign(limit, value);
+    std::cout << configFile << ": " << element->Name() << " " << name << " \"" << text(element->Attribute(name))
+              << "\" is not a number within +-" << limit << "; " << used << " used" << std::endl;
+    return used;
+}
+
 float number(tinyxml2::XMLElement* element, const char* name)
 {
-    return XMLstringToFloat(element->Attribute(name));
+    return bounded(element, name, XMLstringToFloat(element->Attribute(name)), kMaxBusNumber);
 }
 
 glm::vec3 vec3(tinyxml2::XMLElement* element, const char* name)
 {
-    return XMLstringToVec3(element->Attribute(name));
+    glm::vec3 v = XMLstringToVec3(element->Attribute(name));
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(v[i]) || std::fabs(v[i]) > kMaxBusLength)
+            return glm::vec3(bounded(element, name, v.x, kMaxBusLength), bounded(element, name, v.y, kMaxBusLength),
+                             bounded(element, name, v.z, kMaxBusLength));
+    return v;
 }
 
 btVector3 toBullet(const glm::vec3& v)
@@ -125,6 +152,7 @@ void Bus::loadXMLdata(std::string name)
     _busFolder = "Buses/" + name + "/";
     _texturePath = _busFolder;
     const std::string fileName = _busFolder + "config.xml";
+    configFile = fileName;
     if (_sceneManager == nullptr || _physicsManager == nullptr)
     {
         std::cout << fileName << ": no scene or physics manager; the bus is not built" << std::endl;

@@ -1,5 +1,6 @@
 #include "vehicle/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -182,15 +183,18 @@ void Engine::update(float dt)
     {
         if (_throttle > 0.0f)
         {
+            // A step ends at the limit, not past it: beyond the curve's
+            // last point the engine would give no torque at all.
             if (_currentRPM < _maxRPM)
-                _currentRPM += _throttle * 1000.0f * dt;
+                _currentRPM = std::min(_currentRPM + _throttle * 1000.0f * dt, _maxRPM);
             else
                 _currentRPM = _maxRPM;
         }
         else
         {
+            // Likewise below idle, where the curve gives nothing either.
             if (_currentRPM > getIdleRPM())
-                _currentRPM -= 1000.0f * dt;
+                _currentRPM = std::max(_currentRPM - 1000.0f * dt, getIdleRPM());
             else
                 _currentRPM = getIdleRPM();
         }

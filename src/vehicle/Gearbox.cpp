@@ -96,7 +96,8 @@ void Gearbox::loadData(std::string name)
 
 void Gearbox::shiftUp()
 {
-    const int top = std::min(_gearCount, static_cast<int>(_ratios.size())) - 1;
+    // A count read from the file may be any int, INT_MIN included.
+    const int top = std::max(0, std::min(_gearCount, static_cast<int>(_ratios.size()))) - 1;
     if (_currentGear < top)
         ++_currentGear;
 }

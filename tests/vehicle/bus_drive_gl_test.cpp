@@ -481,3 +481,49 @@ TEST_F(BusDriveTest, SuspensionJointsSitAtTheWheelsAtAnyScale)
     delete scene;
     fs::remove_all(folder);
 }
+
+// Numbers no bus has (a wheel 1e44 m away, a spring of 1e38) are held to
+// bounds with a line each: before, one step put the whole bus at NaN.
+TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path("Buses") / "HugeTest";
+    fs::create_directories(folder);
+    {
+        std::ofstream config(folder / "config.xml");
+        config << "<Gearbox model=\"CityGearbox\"/><Engine model=\"CityDiesel\"/><Object name=\"huge\">"
+                  "<transform position=\"0,1,0\" rotation=\"0,0,0\" scale=\"1,1,1\"/>"
+                  "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"1e39\"/>"
+                  "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1.35\" radius=\"0.5\" width=\"1e30\" "
+                  "steering=\"0\" powered=\"1\" stiffness=\"1e38\" damping=\"24\" brakeForce=\"0.96\" "
+                  "position=\"0,-0.5,-99999999999999999999999999999999999999999992\"/></Object>";
+    }
+    PhysicsManager* physics = new PhysicsManager;
+    SceneManager* scene = new SceneManager(physics, nullptr);
+    Bus* bus = new Bus(scene, physics, nullptr, "HugeTest");
+    const std::string log = _sink.str();
+    for (const char* line : {"Buses/HugeTest/config.xml: body mass \"1e39\" is not a number within +-10000; 10000 used",
+                             "Buses/HugeTest/config.xml: wheel width \"1e30\" is not a number within +-10000; 10000 used",
+                             "Buses/HugeTest/config.xml: wheel stiffness \"1e38\" is not a number within "
+                             "+-10000; 10000 used",
+                             "Buses/HugeTest/config.xml: wheel position \"0,-0.5,-9999"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\nin:\n" << log;
+    ASSERT_EQ(bus->getWheelCount(), 1u);
+    bus->getEngine()->turnOn();
+    if (bus->isHandbrakeOn())
+        bus->toggleHandbrake();
+    for (int i = 0; i < 120; ++i)
+    {
+        bus->accelerate();
+        bus->updatePhysics(kStep);
+        physics->simulate(kStep);
+    }
+    const btVector3 at = bus->getChassisBody()->getRigidBody()->getCenterOfMassPosition();
+    EXPECT_TRUE(std::isfinite(at.x()) && std::isfinite(at.y()) && std::isfinite(at.z()));
+    const btVector3 wheel = bus->getWheel(0)->body->getRigidBody()->getCenterOfMassPosition();
+    EXPECT_TRUE(std::isfinite(wheel.x()) && std::isfinite(wheel.y()) && std::isfinite(wheel.z()));
+    bus->drop();
+    physics->drop();
+    delete scene;
+    fs::remove_all(folder);
+}

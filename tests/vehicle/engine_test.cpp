@@ -118,11 +118,18 @@ TEST_F(EngineTest, UpdateRampsTheSpeedByTheThrottle)
         engine.update(1.0f / 60.0f);
     EXPECT_EQ(engine.getCurrentRPM(), 800.0f);
 
-    // At the maximum a step may overshoot once and is pulled back.
-    engine.setRPM(100.0f, 1.0f);
+    // A long step ends at the maximum, still on the curve, not past it
+    // where there is no torque; and on the way down at idle.
     engine.setThrottle(1.0f);
+    engine.update(10.0f);
+    EXPECT_EQ(engine.getCurrentRPM(), 2200.0f);
+    EXPECT_GT(engine.getCurrentTorque(), 0.0f);
     engine.update(1.0f / 60.0f);
     EXPECT_EQ(engine.getCurrentRPM(), 2200.0f);
+    engine.setThrottle(0.0f);
+    engine.update(10.0f);
+    EXPECT_EQ(engine.getCurrentRPM(), 800.0f);
+    EXPECT_GT(engine.getCurrentTorque(), 0.0f);
 }
 
 TEST_F(EngineTest, BadFilesGiveAnEngineWithoutTorque)

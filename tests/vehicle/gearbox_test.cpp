@@ -86,6 +86,8 @@ TEST_F(GearboxTest, TheGearIndexStaysWithinTheRatiosRead)
         {"count missing", "", gears({"-1", "0", "2"}), 0.0f},
         {"one gear", "1", gears({"-1"}), 0.0f},
         {"no gears", "2", "", 0.0f},
+        {"count at the int minimum", "-2147483648", gears({"-1", "0", "2"}), 0.0f},
+        {"count beyond an int", "-366666666666666666666666", gears({"-1", "0", "2"}), 0.0f},
     };
     for (const Case& c : cases)
     {
