@@ -35,22 +35,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CallgrindCounts.h"
 #include "HiddenContext.h"
+#include "MinimalFrameLoop.h"
 #include "QuietOutput.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -182,275 +183,6 @@ void ourFrame(Town& town)
 }
 
 // ---------------------------------------------------------------------------
-// The minimal loop: one record per mesh, made once from a render list.
-
-const char* const kLightPrefixes[3] = {"LightsBlock.DirLights[", "LightsBlock.PointLights[",
-                                       "LightsBlock.SpotLights["};
-const std::vector<std::vector<const char*>> kLightSuffixes = {
-    {".Base.Color", ".Base.AmbientIntensity", ".Base.DiffuseIntensity", ".Direction"},
-    {".Base.Color", ".Base.AmbientIntensity", ".Base.DiffuseIntensity", ".Position", ".Attenuation.constant",
-     ".Attenuation.linear", ".Attenuation.exp"},
-    {".Base.Base.Color", ".Base.Base.AmbientIntensity", ".Base.Base.DiffuseIntensity", ".Base.Position",
-     ".Base.Attenuation.constant", ".Base.Attenuation.linear", ".Base.Attenuation.exp", ".Direction",
-     ".CutoffCos"},
-};
-const char* const kCountNames[3] = {"LightsBlock.DirCount", "LightsBlock.PointCount", "LightsBlock.SpotCount"};
-
-struct Locations
-{
-    GLint mvp, model, normal, cameraWorld, wind, useAlpha, ambient, diffuse, specular, transparency, power,
-        camera, a;
-};
-
-struct Unit
-{
-    GLenum target;
-    GLuint texture;
-    GLint sampler;
-};
-
-struct MinimalDraw
-{
-    GLuint program;
-    const Locations* locations;
-    bool sky, tree, blendingOff, tangents;
-    const glm::mat4* model;
-    const glm::mat4* normal;
-    const Material* material;
-    const TreeComponent* treeComponent;
-    GLuint vbo, ibo;
-    Unit units[4];
-    int unitCount;
-    GLenum primitive;
-    GLsizei count;
-    const void* firstIndex;
-};
-
-struct LightSlot
-{
-    Light* light;
-    std::vector<int> offsets;
-};
-
-class MinimalLoop
-{
-public:
-    MinimalLoop(const RenderData& data, Renderer& renderer);
-    ~MinimalLoop() { delete _white; }
-    MinimalLoop(const MinimalLoop&) = delete;
-    MinimalLoop& operator=(const MinimalLoop&) = delete;
-
-    void frame();
-    size_t meshes() const { return _draws.size(); }
-
-private:
-    void writeFloat(int offset, const void* value)
-    {
-        glBindBuffer(GL_UNIFORM_BUFFER, _ubo);
-        glBufferSubData(GL_UNIFORM_BUFFER, offset, 4, value);
-    }
-    void writeVec3(int offset, const glm::vec3& value)
-    {
-        writeFloat(offset, &value.x);
-        writeFloat(offset + 4, &value.y);
-        writeFloat(offset + 8, &value.z);
-    }
-    void writeLights();
-    void draw(const MinimalDraw& d, const glm::mat4& viewProjection, const glm::vec3& eye);
-
-    std::vector<MinimalDraw> _draws;
-    std::map<GLuint, Locations> _locations;
-    std::vector<LightSlot> _lights;
-    int _counts[3] = {0, 0, 0};
-    int _countOffsets[3] = {-1, -1, -1};
-    GLuint _ubo;
-    CameraStatic* _camera;
-    RTexture2D* _white;  // the same white texel the renderer gives untextured materials
-};
-
-MinimalLoop::MinimalLoop(const RenderData& data, Renderer& renderer)
-    : _ubo(renderer.getLightsUBO()->getName()), _camera(data.camera)
-{
-    const unsigned char white[4] = {255, 255, 255, 255};
-    _white = new RTexture2D("", white, TF_RGBA, glm::uvec2(1, 1));
-    _white->setFiltering(TFM_LINEAR, TFM_LINEAR);
-
-    RShader* solid = renderer.getShader(ST_SOLID);
-    for (Light* light : data.lights)
-    {
-        const unsigned kind = unsigned(light->getLightType());
-        if (kind >= 3 || unsigned(_counts[kind]) >= renderer.getLightsCapacity(kind))
-            continue;
-        std::vector<std::string> names;
-        for (const char* suffix : kLightSuffixes[kind])
-            names.push_back(kLightPrefixes[kind] + std::to_string(_counts[kind]) + "]" + suffix);
-        std::vector<const char*> pointers;
-        for (const std::string& name : names)
-            pointers.push_back(name.c_str());
-        LightSlot slot{light, std::vector<int>(names.size(), -1)};
-        solid->getUniformOffset(pointers.data(), unsigned(pointers.size()), slot.offsets.data());
-        _lights.push_back(slot);
-        ++_counts[kind];
-    }
-    for (int kind = 0; kind < 3; ++kind)
-    {
-        const char* name = kCountNames[kind];
-        solid->getUniformOffset(&name, 1, &_countOffsets[kind]);
-    }
-
-    for (const RenderListElement& element : data.renderList)
-    {
-        const Material& material = element.getMesh()->material;
-        RShader* shader = renderer.getShader(material.shader);
-        const GLuint program = shader->getProgram();
-        auto known = _locations.find(program);
-        if (known == _locations.end())
-        {
-            auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
-            known = _locations
-                        .emplace(program, Locations{at("MVP"), at("ModelMatrix"), at("NormalMatrix"),
-                                                    at("CameraPositionWorldspace"), at("d"), at("UseAlphaTexture"),
-                                                    at("matAmbient"), at("matDiffuse"), at("matSpecular"),
-                                                    at("Transparency"), at("SpecularPower"), at("CameraPosition"),
-                                                    at("a")})
-                        .first;
-        }
-        MinimalDraw d{};
-        d.program = program;
-        d.locations = &known->second;
-        d.sky = material.shader == ST_SKY;
-        d.tree = material.shader == ST_TREE;
-        d.blendingOff = d.tree || material.shader == ST_ALPHA_TEST;
-        d.tangents = material.normalmapTexture != nullptr;
-        RenderListElement& e = const_cast<RenderListElement&>(element);
-        d.model = &e.getTransformMatrices().transformMatrix;
-        d.normal = &e.getTransformMatrices().normalMatrix;
-        d.material = &material;
-        Component* tree = element.getObject() != nullptr ? element.getObject()->getComponent(CT_TREE_COMPONENT)
-                                                         : nullptr;
-        d.treeComponent = dynamic_cast<TreeComponent*>(tree);
-        d.vbo = element.getModel()->getVBO()->getName();
-        d.ibo = element.getModel()->getIBO()->getName();
-        auto addUnit = [&](const char* sampler, RTexture* texture) {
-            d.units[d.unitCount++] = Unit{GLenum(texture->getType()), texture->getName(),
-                                          glGetUniformLocation(program, sampler)};
-        };
-        if (material.normalmapTexture != nullptr)
-            addUnit("NormalmapTexture", material.normalmapTexture);
-        if (material.diffuseTexture != nullptr)
-            addUnit("Texture", material.diffuseTexture);
-        if (material.alphaTexture != nullptr)
-            addUnit("AlphaTexture", material.alphaTexture);
-        if (material.diffuseTexture == nullptr && material.shader != ST_NO_TEXTURE && !d.sky)
-            addUnit("Texture", _white);
-        d.primitive = element.getModel()->getPrimitiveType();
-        d.count = GLsizei(element.getMesh()->quantumOfVertices);
-        d.firstIndex = reinterpret_cast<const void*>(uintptr_t(element.getMesh()->firstVertex) * sizeof(GLuint));
-        _draws.push_back(d);
-    }
-}
-
-void MinimalLoop::writeLights()
-{
-    for (const LightSlot& slot : _lights)
-    {
-        Light& light = *slot.light;
-        const std::vector<int>& o = slot.offsets;
-        const float ambient = light.getAmbientIntensity(), diffuse = light.getDiffiseIntenisty();
-        writeVec3(o[0], light.getColor());
-        writeFloat(o[1], &ambient);
-        writeFloat(o[2], &diffuse);
-        if (light.getLightType() == LT_DIRECTIONAL)
-        {
-            writeVec3(o[3], light.getDirection());
-            continue;
-        }
-        const LightAttenuation& attenuation = light.getAttenuation();
-        writeVec3(o[3], light.getPosition());
-        writeFloat(o[4], &attenuation.constant);
-        writeFloat(o[5], &attenuation.linear);
-        writeFloat(o[6], &attenuation.exp);
-        if (light.getLightType() == LT_SPOT)
-        {
-            const float cutoff = light.getCutoffCos();
-            writeVec3(o[7], light.getDirection());
-            writeFloat(o[8], &cutoff);
-        }
-    }
-    for (int kind = 0; kind < 3; ++kind)
-        if (_countOffsets[kind] >= 0)
-            writeFloat(_countOffsets[kind], &_counts[kind]);
-}
-
-void MinimalLoop::frame()
-{
-    writeLights();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const glm::vec3 eye = _camera->getPosition();
-    const glm::mat4 viewProjection = _camera->getProjectionMatrix() * _camera->getViewMatrix();
-    for (const MinimalDraw& d : _draws)
-        draw(d, viewProjection, eye);
-}
-
-void MinimalLoop::draw(const MinimalDraw& d, const glm::mat4& viewProjection, const glm::vec3& eye)
-{
-    const Locations& l = *d.locations;
-    glUseProgram(d.program);
-    if (d.sky)
-        glDisable(GL_CULL_FACE);
-    if (d.blendingOff)
-        glDisable(GL_BLEND);
-    const glm::mat4 model = d.sky ? glm::translate(glm::mat4(1.0f), eye) : *d.model;
-    if (d.tree)
-    {
-        glUniform3f(l.cameraWorld, eye.x, eye.y, eye.z);
-        const glm::vec3 wind = d.treeComponent != nullptr ? d.treeComponent->getWindVector()
-                                                          : GraphicsManager::getInstance()->getWindVector();
-        glUniform3f(l.wind, wind.x, wind.y, wind.z);
-    }
-    const glm::mat4 mvp = viewProjection * model;
-    glUniformMatrix4fv(l.mvp, 1, GL_FALSE, &mvp[0][0]);
-    glUniformMatrix4fv(l.model, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix4fv(l.normal, 1, GL_FALSE, &(*d.normal)[0][0]);
-
-    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
-    const GLuint attributes = d.tangents ? 5 : 3;
-    const GLint floats[5] = {3, 2, 3, 3, 3};
-    const size_t offsets[5] = {offsetof(Vertex, position), offsetof(Vertex, texCoord), offsetof(Vertex, normal),
-                               offsetof(Vertex, tangent), offsetof(Vertex, bitangent)};
-    for (GLuint i = 0; i < attributes; ++i)
-    {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, floats[i], GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsets[i]));
-    }
-    for (int u = 0; u < d.unitCount; ++u)
-    {
-        glActiveTexture(GL_TEXTURE0 + GLenum(u));
-        glBindTexture(d.units[u].target, d.units[u].texture);
-        glUniform1i(d.units[u].sampler, u);
-    }
-    const Material& m = *d.material;
-    glUniform1i(l.useAlpha, m.alphaTexture != nullptr ? 1 : 0);
-    glUniform4f(l.ambient, m.ambientColor.r, m.ambientColor.g, m.ambientColor.b, m.ambientColor.a);
-    glUniform4f(l.diffuse, m.diffuseColor.r, m.diffuseColor.g, m.diffuseColor.b, m.diffuseColor.a);
-    glUniform4f(l.specular, m.specularColor.r, m.specularColor.g, m.specularColor.b, m.specularColor.a);
-    glUniform1f(l.transparency, m.transparency);
-    glUniform1f(l.power, m.shininess);
-    glUniform3f(l.camera, eye.x, eye.y, eye.z);
-    glUniform1f(l.a, 1.0f);
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
-    glDrawElements(d.primitive, d.count, GL_UNSIGNED_INT, d.firstIndex);
-    for (GLuint i = 0; i < attributes; ++i)
-        glDisableVertexAttribArray(i);
-    if (d.sky)
-        glEnable(GL_CULL_FACE);
-    if (d.blendingOff)
-        glEnable(GL_BLEND);
-}
-
-// ---------------------------------------------------------------------------
 // The offscreen picture both loops draw into: a hidden window's own
 // framebuffer has no defined contents to compare.
 class Picture
@@ -491,157 +223,6 @@ private:
     GLuint _renderbuffers[2] = {0, 0};
 };
 
-// ---------------------------------------------------------------------------
-// Reading callgrind's dumps of this process.
-
-struct CallCost
-{
-    uint64_t calls = 0;
-    uint64_t inclusive = 0;
-};
-
-struct Counts
-{
-    uint64_t total = 0;                       // every instruction of the dumped thread(s)
-    std::map<std::string, CallCost> driver;  // calls from outside the driver into it, by entry point
-    bool oneThread = false;                  // the main thread alone (--separate-threads=yes)
-};
-
-// OpenGL dispatch, Mesa and what Mesa runs on.
-bool isDriverObject(const std::string& object)
-{
-    const std::string name = object.substr(object.find_last_of('/') + 1);
-    for (const char* part : {"libGL", "libOpenGL", "libEGL", "libglapi", "libgallium", "_dri.so", "libLLVM",
-                             "libdrm", "libxcb", "libX11", "libglfw"})
-        if (name.find(part) != std::string::npos)
-            return true;
-    return false;
-}
-
-// Callgrind's compressed names: "(id) name" defines, "(id)" refers.
-std::string resolveName(const std::string& text, std::map<std::string, std::string>& names)
-{
-    if (text.empty() || text[0] != '(')
-        return text;
-    const size_t close = text.find(')');
-    if (close == std::string::npos)
-        return text;
-    const std::string id = text.substr(0, close + 1);
-    if (close + 1 < text.size())
-        names[id] = text.substr(std::min(text.size(), close + 2));
-    return names[id];
-}
-
-// The first event of a cost line (Ir) after its position columns.
-uint64_t firstEvent(const std::string& line, int positions)
-{
-    std::istringstream in(line);
-    std::string token;
-    for (int i = 0; i < positions && in >> token; ++i)
-    {
-    }
-    uint64_t value = 0;
-    in >> value;
-    return value;
-}
-
-bool parseDump(const std::string& path, Counts& counts)
-{
-    std::ifstream in(path);
-    if (!in)
-        return false;
-    std::map<std::string, std::string> objects, functions;
-    std::string line, object, calleeObject, callee;
-    int positions = 1;
-    bool callCostNext = false;
-    uint64_t calls = 0;
-    while (std::getline(in, line))
-    {
-        if (callCostNext)
-        {
-            callCostNext = false;
-            const std::string& target = calleeObject.empty() ? object : calleeObject;
-            if (isDriverObject(target) && !isDriverObject(object))
-            {
-                CallCost& cost = counts.driver[callee];
-                cost.calls += calls;
-                cost.inclusive += firstEvent(line, positions);
-            }
-            calleeObject.clear();
-            continue;
-        }
-        auto value = [&line](size_t prefix) { return line.substr(prefix); };
-        if (line.rfind("ob=", 0) == 0)
-            object = resolveName(value(3), objects);
-        else if (line.rfind("cob=", 0) == 0)
-            calleeObject = resolveName(value(4), objects);
-        else if (line.rfind("fn=", 0) == 0)
-            resolveName(value(3), functions);
-        else if (line.rfind("cfn=", 0) == 0)
-            callee = resolveName(value(4), functions);
-        else if (line.rfind("calls=", 0) == 0)
-        {
-            calls = std::strtoull(line.c_str() + 6, nullptr, 10);
-            callCostNext = true;
-        }
-        else if (line.rfind("positions:", 0) == 0)
-        {
-            std::istringstream words(value(10));
-            std::string word;
-            positions = 0;
-            while (words >> word)
-                ++positions;
-        }
-        else if (line.rfind("totals:", 0) == 0 || (line.rfind("summary:", 0) == 0 && counts.total == 0))
-            counts.total = std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
-        else if (line.rfind("thread:", 0) == 0)
-            counts.oneThread = true;
-    }
-    return true;
-}
-
-// The dump of this process labelled `label`: the main thread's file when
-// callgrind split the threads, else the one file. Both places callgrind is
-// usually told to write to are searched; what was read is removed.
-bool readDump(const std::string& label, Counts& counts)
-{
-    const std::string pid = std::to_string(getpid());
-    std::string chosen;
-    std::vector<std::string> matching;
-    for (const char* folder : {".", "/tmp"})
-    {
-        DIR* dir = opendir(folder);
-        if (dir == nullptr)
-            continue;
-        while (dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name.find("callgrind") == std::string::npos || name.find(pid) == std::string::npos)
-                continue;
-            const std::string path = std::string(folder) + "/" + name;
-            std::ifstream in(path);
-            std::string line;
-            bool ours = false, labelled = false;
-            for (int i = 0; i < 16 && std::getline(in, line); ++i)
-            {
-                ours = ours || line == "pid: " + pid;
-                labelled = labelled || line == "desc: Trigger: Client Request: " + label;
-            }
-            if (!ours || !labelled)
-                continue;
-            matching.push_back(path);
-            const bool mainThread = name.size() > 3 && name.compare(name.size() - 3, 3, "-01") == 0;
-            if (chosen.empty() || mainThread)
-                chosen = path;
-        }
-        closedir(dir);
-    }
-    const bool parsed = !chosen.empty() && parseDump(chosen, counts);
-    for (const std::string& path : matching)
-        std::remove(path.c_str());
-    return parsed;
-}
-
 #ifdef LINDORA_HAVE_CALLGRIND
 // Frames counted with the instrumentation on only around them. Guest
 // instructions are counted alike whether or not callgrind watched the
@@ -662,29 +243,33 @@ void countFrames(const char* label, Frame frame)
 #endif
 
 // Ours without the driver work of the calls the minimal loop makes too.
-void printInstructionFigures(const Counts& ours, const Counts& minimal, size_t meshes)
+void printInstructionFigures(const callgrind::Counts& ours, const callgrind::Counts& least, size_t meshes)
 {
     const double perMesh = 1.0 / (double(kCountedFrames) * double(meshes));
     uint64_t oursDriverShared = 0, oursDriverExtra = 0, minimalDriver = 0;
     std::vector<std::pair<uint64_t, std::string>> extra;
-    for (const auto& [name, cost] : minimal.driver)
+    for (const auto& [name, cost] : least.driver)
         minimalDriver += cost.inclusive;
     for (const auto& [name, cost] : ours.driver)
     {
-        const auto same = minimal.driver.find(name);
-        const uint64_t sharedCalls = same == minimal.driver.end() ? 0 : std::min(cost.calls, same->second.calls);
+        const auto same = least.driver.find(name);
+        const uint64_t sharedCalls = same == least.driver.end() ? 0 : std::min(cost.calls, same->second.calls);
         const uint64_t shared = cost.calls == 0 ? 0 : cost.inclusive * sharedCalls / cost.calls;
         oursDriverShared += shared;
         oursDriverExtra += cost.inclusive - shared;
         if (cost.calls > sharedCalls)
-            extra.emplace_back(cost.inclusive - shared,
-                               name + " x" + std::to_string(double(cost.calls - sharedCalls) * perMesh).substr(0, 5));
+        {
+            char text[160];
+            std::snprintf(text, sizeof text, "%s x%.2f", callgrind::entryPointName(name).c_str(),
+                          double(cost.calls - sharedCalls) * perMesh);
+            extra.emplace_back(cost.inclusive - shared, text);
+        }
     }
     const double oursOwn = double(ours.total - oursDriverShared) * perMesh;
-    const double minimalOwn = double(minimal.total - minimalDriver) * perMesh;
+    const double minimalOwn = double(least.total - minimalDriver) * perMesh;
     const double ratio = oursOwn / minimalOwn;
     std::printf("\ninstructions per drawn mesh (%zu meshes, %d frames, callgrind, %s):\n", meshes, kCountedFrames,
-                ours.oneThread && minimal.oneThread ? "main thread" : "ALL threads: run with --separate-threads=yes");
+                ours.oneThread && least.oneThread ? "main thread" : "ALL threads: run with --separate-threads=yes");
     std::printf("  ours:    %10.0f  (of which %.0f in driver calls the minimal loop does not make)\n", oursOwn,
                 double(oursDriverExtra) * perMesh);
     std::printf("  minimal: %10.0f\n", minimalOwn);
@@ -703,7 +288,7 @@ void printInstructionFigures(const Counts& ours, const Counts& minimal, size_t m
 // Timed runs (without valgrind).
 
 Town* town = nullptr;
-MinimalLoop* minimal = nullptr;
+minimal::MinimalLoop* minimalLoop = nullptr;
 
 template <typename Frame>
 void timeFrames(benchmark::State& state, Frame frame)
@@ -715,7 +300,7 @@ void timeFrames(benchmark::State& state, Frame frame)
         state.SetIterationTime(threadSeconds() - start);
         glFinish();
     }
-    state.counters["meshes"] = double(minimal->meshes());
+    state.counters["meshes"] = double(minimalLoop->meshes());
 }
 
 void BM_OurFramePreparation(benchmark::State& state)
@@ -724,7 +309,7 @@ void BM_OurFramePreparation(benchmark::State& state)
 }
 void BM_MinimalLoop(benchmark::State& state)
 {
-    timeFrames(state, [] { minimal->frame(); });
+    timeFrames(state, [] { minimalLoop->frame(); });
 }
 BENCHMARK(BM_OurFramePreparation)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinimalLoop)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -733,6 +318,17 @@ BENCHMARK(BM_MinimalLoop)->Iterations(40)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
+    // "--keep-dumps": leave callgrind's dumps of the counted frames for
+    // callgrind_annotate, to see where the instructions go.
+    bool keepDumps = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--keep-dumps") == 0)
+        {
+            keepDumps = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
     // Sounds load without a sound card on OpenAL's null output.
     setenv("ALSOFT_DRIVERS", "null", 0);
     {
@@ -753,20 +349,21 @@ int main(int argc, char** argv)
         Picture picture;
         Town built = buildTown();
         town = &built;
-        // Warm: llvmpipe compiles its shader variants on first use.
-        for (int i = 0; i < 3; ++i)
-            ourFrame(built);
+        // These frames also warm the driver for the counted ones: llvmpipe
+        // compiles its shader variants on first use.
+        ourFrame(built);
         glFinish();
         const std::vector<unsigned char> ourPicture = picture.read();
 
-        RenderData* data = GraphicsManager::getInstance()->getRenderData();
-        QuietOutput* quiet = new QuietOutput;
-        MinimalLoop loop(*data, *built.renderer);
-        delete quiet;
-        delete data;
-        minimal = &loop;
-        for (int i = 0; i < 3; ++i)
-            loop.frame();
+        std::unique_ptr<minimal::MinimalLoop> loop;
+        {
+            QuietOutput quiet;
+            RenderData* data = GraphicsManager::getInstance()->getRenderData();
+            loop.reset(new minimal::MinimalLoop(*data, *built.renderer));
+            delete data;
+        }
+        minimalLoop = loop.get();
+        loop->frame();
         glFinish();
         const std::vector<unsigned char> minimalPicture = picture.read();
 
@@ -777,9 +374,9 @@ int main(int argc, char** argv)
             drawn += ourPicture[i] != ourPicture[4] || ourPicture[i + 1] != ourPicture[5];
         }
         std::printf("%zu meshes drawn; picture %dx%d%s: %zu pixels differ between ours and the minimal loop\n",
-                    loop.meshes(), kPictureWidth, kPictureHeight, picture.complete() ? "" : " (INCOMPLETE)",
+                    loop->meshes(), kPictureWidth, kPictureHeight, picture.complete() ? "" : " (INCOMPLETE)",
                     differing);
-        if (differing != 0 || loop.meshes() == 0 || drawn == 0)
+        if (differing != 0 || loop->meshes() == 0 || drawn == 0)
         {
             std::fprintf(stderr, "bench_frame: the minimal loop does not draw what ours draws; no figures\n");
             status = 1;
@@ -788,10 +385,11 @@ int main(int argc, char** argv)
         else if (RUNNING_ON_VALGRIND)
         {
             countFrames("bench_frame-ours", [] { ourFrame(*town); });
-            countFrames("bench_frame-minimal", [] { minimal->frame(); });
-            Counts ours, least;
-            if (readDump("bench_frame-ours", ours) && readDump("bench_frame-minimal", least))
-                printInstructionFigures(ours, least, loop.meshes());
+            countFrames("bench_frame-minimal", [] { minimalLoop->frame(); });
+            callgrind::Counts ours, least;
+            if (callgrind::readDump("bench_frame-ours", ours, keepDumps) &&
+                callgrind::readDump("bench_frame-minimal", least, keepDumps))
+                printInstructionFigures(ours, least, loop->meshes());
             else
             {
                 std::fprintf(stderr, "bench_frame: callgrind's dumps were not found (run it with "
@@ -808,7 +406,7 @@ int main(int argc, char** argv)
             std::printf("frame preparation: the ours/minimal instruction ratio needs `valgrind --tool=callgrind` "
                         "(see the top of bench/bench_frame.cpp); the times above include the driver's work\n");
         }
-        minimal = nullptr;
+        minimalLoop = nullptr;
         town = nullptr;
         releaseTown(built);
     }
