@@ -162,16 +162,16 @@ RenderData* GraphicsManager::getRenderData()
         // until its next transform change: none happens before drawing.
         TransformMatrices matrices(sceneObject->getGlobalTransformMatrix(),
                                    sceneObject->getGlobalNormalMatrix());
-        for (unsigned int i = 0; i < model->getQuantumOfMeshes(); ++i)
+        Mesh* meshes = model->getMeshes();
+        const unsigned int count = meshes != nullptr ? model->getQuantumOfMeshes() : 0;
+        for (Mesh* mesh = meshes; mesh != meshes + count; ++mesh)
         {
-            Mesh* mesh = model->getMesh(i);
-            RenderListElement element(model, mesh, matrices, sceneObject);
             // Opaque meshes go in front, so they are drawn before anything
             // that blends with what lies behind it.
             if (mesh->material.transparency == 0.0f)
-                data->renderList.push_front(element);
+                data->renderList.emplace_front(model, mesh, matrices, sceneObject);
             else
-                data->renderList.push_back(element);
+                data->renderList.emplace_back(model, mesh, matrices, sceneObject);
         }
     }
     return data;

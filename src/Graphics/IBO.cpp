@@ -30,7 +30,3 @@ unsigned int IBO::addIndices(const unsigned int* indices, unsigned int count)
     return offset;
 }
 
-void IBO::bind()
-{
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _iboId);
-}

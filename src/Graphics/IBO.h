@@ -17,7 +17,7 @@ public:
     // or 0xFFFFFFFF (nothing uploaded) when there is no room or no buffer.
     unsigned int addIndices(const unsigned int* indices, unsigned int count);
 
-    void bind();
+    void bind() { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _iboId); }
     unsigned int getBufferSize() const { return _bufferSize; }
     unsigned int getIndicesCount() const { return _quantumOfIndices; }
     GLuint getName() const { return _iboId; }

@@ -3,7 +3,6 @@
 #include <iostream>
 #include <vector>
 
-#include <glm/gtc/type_ptr.hpp>
 
 RShader::RShader(std::string path, unsigned int program)
     : Resource(std::move(path)), _program(program), _nextTextureUnit(0)
@@ -17,46 +16,39 @@ RShader::~RShader()
     glDeleteProgram(_program);
 }
 
-void RShader::enable()
-{
-    glUseProgram(_program);
-    _nextTextureUnit = 0;
-}
-
 void RShader::setUniform(const char* name, const glm::vec3& value)
 {
-    glUniform3f(glGetUniformLocation(_program, name), value.x, value.y, value.z);
+    setUniform(getUniformLocation(name), value);
 }
 
 void RShader::setUniform(const char* name, const glm::vec4& value)
 {
-    glUniform4f(glGetUniformLocation(_program, name), value.x, value.y, value.z, value.w);
+    setUniform(getUniformLocation(name), value);
 }
 
 void RShader::setUniform(const char* name, const glm::mat4& value)
 {
-    glUniformMatrix4fv(glGetUniformLocation(_program, name), 1, GL_FALSE, glm::value_ptr(value));
+    setUniform(getUniformLocation(name), value);
 }
 
 void RShader::setUniform(const char* name, float value)
 {
-    glUniform1f(glGetUniformLocation(_program, name), value);
+    setUniform(getUniformLocation(name), value);
 }
 
 void RShader::setUniform(const char* name, int value)
 {
-    glUniform1i(glGetUniformLocation(_program, name), value);
+    setUniform(getUniformLocation(name), value);
+}
+
+GLint RShader::getUniformLocation(const char* name) const
+{
+    return glGetUniformLocation(_program, name);
 }
 
 void RShader::bindTexture(const char* name, RTexture* texture)
 {
-    glActiveTexture(GL_TEXTURE0 + _nextTextureUnit);
-    if (texture != nullptr)
-        texture->bind();
-    else
-        glBindTexture(GL_TEXTURE_2D, 0);
-    setUniform(name, _nextTextureUnit);
-    ++_nextTextureUnit;
+    bindTexture(getUniformLocation(name), texture);
 }
 
 void RShader::getUniformOffset(const char** names, unsigned int count, int* offsets)

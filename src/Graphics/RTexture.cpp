@@ -42,11 +42,6 @@ RTexture::~RTexture()
         glDeleteTextures(1, &_textureID);
 }
 
-void RTexture::bind()
-{
-    glBindTexture(_type, _textureID);
-}
-
 void RTexture::generateMipmap()
 {
     bind();

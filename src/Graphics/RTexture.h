@@ -59,7 +59,7 @@ public:
     RTexture(const RTexture&) = delete;
     RTexture& operator=(const RTexture&) = delete;
 
-    void bind();
+    void bind() { glBindTexture(_type, _textureID); }
     // Builds the mipmap chain of the texture's current contents (binds it).
     void generateMipmap();
     // A mipmapped filter makes the mipmaps first if they are not made yet;

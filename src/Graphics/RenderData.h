@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "Graphics/RecyclingAllocator.h"
+
 class CameraStatic;
 class Light;
 class RModel;
@@ -46,11 +48,14 @@ private:
     SceneObject* _object;
 };
 
+// A frame's list of meshes; its nodes are recycled from frame to frame.
+using RenderList = std::list<RenderListElement, RecyclingAllocator<RenderListElement>>;
+
 // One frame's input to the renderer, which deletes it after drawing. Only
 // the lists are owned; lights, models and objects are not.
 struct RenderData
 {
-    std::list<RenderListElement> renderList;  // opaque meshes first
+    RenderList renderList;  // opaque meshes first
     CameraStatic* camera = nullptr;           // null when no camera is registered
     std::list<Light*> lights;                 // active lights in registration order
 };

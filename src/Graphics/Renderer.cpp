@@ -169,6 +169,56 @@ private:
     bool _blendingOff;
 };
 
+// The tree shader sways the foliage with the wind: the object's own, when it
+// has a tree component, otherwise the global one.
+void setTreeUniforms(RShader* shader, const ShaderUniformLocations& at, SceneObject* object,
+                     const glm::vec3& cameraPosition)
+{
+    shader->setUniform(at.cameraPositionWorldspace, cameraPosition);
+    Component* tree = object != nullptr ? object->getComponent(CT_TREE_COMPONENT) : nullptr;
+    const TreeComponent* treeComponent = dynamic_cast<TreeComponent*>(tree);
+    shader->setUniform(at.wind, treeComponent != nullptr ? treeComponent->getWindVector()
+                                                         : GraphicsManager::getInstance()->getWindVector());
+}
+
+// Texture units are taken from 0 in the order normal map, diffuse, alpha,
+// skipping what the material lacks. Every sampler the shader reads is
+// pointed at a texture of this material: one left alone would read whatever
+// another mesh left on its unit.
+void bindMaterialTextures(RShader* shader, const ShaderUniformLocations& at, const Material& material,
+                          RTexture* neutralTexture)
+{
+    if (material.normalmapTexture != nullptr)
+        shader->bindTexture(at.normalmapTexture, material.normalmapTexture);
+    if (material.diffuseTexture != nullptr)
+        shader->bindTexture(at.texture, material.diffuseTexture);
+    if (material.alphaTexture != nullptr)
+        shader->bindTexture(at.alphaTexture, material.alphaTexture);
+
+    // Without a diffuse texture the white one leaves the material's colours
+    // as they are. The untextured shader has no sampler, and the sky's
+    // samples a cube map, which a 2D texture cannot stand in for.
+    const bool samplesDiffuse = material.shader != ST_NO_TEXTURE && material.shader != ST_SKY;
+    if (material.diffuseTexture == nullptr && samplesDiffuse)
+        shader->bindTexture(at.texture, neutralTexture);
+    // The alpha texture is read only when there is one; otherwise the
+    // diffuse texture's own alpha decides.
+    shader->setUniform(at.useAlphaTexture, material.alphaTexture != nullptr ? 1 : 0);
+}
+
+void setMaterialUniforms(RShader* shader, const ShaderUniformLocations& at, const Material& material,
+                         const glm::vec3& cameraPosition)
+{
+    shader->setUniform(at.matAmbient, material.ambientColor);
+    shader->setUniform(at.matDiffuse, material.diffuseColor);
+    shader->setUniform(at.matSpecular, material.specularColor);
+    shader->setUniform(at.transparency, material.transparency);
+    // The material file's 0 to 255; the shaders turn it into an exponent.
+    shader->setUniform(at.specularPower, material.shininess);
+    shader->setUniform(at.cameraPosition, cameraPosition);
+    shader->setUniform(at.a, 1.0f);
+}
+
 }  // namespace
 
 Renderer::Renderer(unsigned int screenWidth, unsigned int screenHeight)
@@ -192,6 +242,7 @@ Renderer::Renderer(unsigned int screenWidth, unsigned int screenHeight)
     if (_shaders[ST_NORMALMAPPING] != nullptr)
         _shaders[ST_NORMALMAPPING]->setUniformBlockBinding("LightsBlock", LIGHTS_BINDING_POINT);
 
+    findUniformLocations();
     findLightsBlockLayout();
 
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -215,6 +266,37 @@ RShader* Renderer::getShader(ShaderType type) const
 unsigned int Renderer::getLightsCapacity(unsigned int lightType) const
 {
     return lightType < _lightOffsets.size() ? static_cast<unsigned int>(_lightOffsets[lightType].size()) : 0;
+}
+
+void Renderer::findUniformLocations()
+{
+    for (size_t type = 0; type < _shaders.size() && type < _locations.size(); ++type)
+    {
+        RShader* shader = _shaders[type];
+        if (shader == nullptr)
+            continue;
+        auto at = [shader](const char* name) { return shader->getUniformLocation(name); };
+        ShaderUniformLocations& l = _locations[type];
+        l.mvp = at("MVP");
+        l.modelMatrix = at("ModelMatrix");
+        l.normalMatrix = at("NormalMatrix");
+        l.normalmapTexture = at("NormalmapTexture");
+        l.texture = at("Texture");
+        l.alphaTexture = at("AlphaTexture");
+        l.useAlphaTexture = at("UseAlphaTexture");
+        l.matAmbient = at("matAmbient");
+        l.matDiffuse = at("matDiffuse");
+        l.matSpecular = at("matSpecular");
+        l.transparency = at("Transparency");
+        l.specularPower = at("SpecularPower");
+        l.cameraPosition = at("CameraPosition");
+        l.a = at("a");
+        l.cameraPositionWorldspace = at("CameraPositionWorldspace");
+        l.wind = at("d");
+        l.verticesTransformMatrix = at("VerticesTransformMatrix");
+        l.texCoordTransformMatrix = at("TexCoordTransformMatrix");
+        l.color = at("color");
+    }
 }
 
 // Asks program 0 for the offset of every member of every light it can hold.
@@ -320,6 +402,7 @@ void Renderer::drawElement(RenderListElement& element, const FrameView& view)
     RShader* shader = getShader(material.shader);
     if (shader == nullptr)
         return;
+    const ShaderUniformLocations& at = _locations[material.shader];
     shader->enable();
     const MaterialState state(material.shader);
 
@@ -332,69 +415,21 @@ void Renderer::drawElement(RenderListElement& element, const FrameView& view)
         modelMatrix = glm::translate(glm::mat4(1.0f), view.cameraPosition);
     }
     if (material.shader == ST_TREE)
-        setTreeUniforms(shader, element.getObject(), view.cameraPosition);
+        setTreeUniforms(shader, at, element.getObject(), view.cameraPosition);
 
-    shader->setUniform("MVP", view.viewProjection * modelMatrix);
-    shader->setUniform("ModelMatrix", modelMatrix);
-    shader->setUniform("NormalMatrix", element.getTransformMatrices().normalMatrix);
+    shader->setUniform(at.mvp, view.viewProjection * modelMatrix);
+    shader->setUniform(at.modelMatrix, modelMatrix);
+    shader->setUniform(at.normalMatrix, element.getTransformMatrices().normalMatrix);
 
     model->getVBO()->bind();
     VertexAttributes attributes(sizeof(Vertex));
     addModelAttributes(attributes, material.normalmapTexture != nullptr);
-    bindMaterialTextures(shader, material);
-    setMaterialUniforms(shader, material, view.cameraPosition);
+    bindMaterialTextures(shader, at, material, _neutralTexture);
+    setMaterialUniforms(shader, at, material, view.cameraPosition);
 
     model->getIBO()->bind();
     glDrawElements(model->getPrimitiveType(), static_cast<GLsizei>(mesh->quantumOfVertices), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(mesh->firstVertex) * sizeof(GLuint)));
-}
-
-// The tree shader sways the foliage with the wind: the object's own, when it
-// has a tree component, otherwise the global one.
-void Renderer::setTreeUniforms(RShader* shader, SceneObject* object, const glm::vec3& cameraPosition)
-{
-    shader->setUniform("CameraPositionWorldspace", cameraPosition);
-    glm::vec3 wind = GraphicsManager::getInstance()->getWindVector();
-    Component* tree = object != nullptr ? object->getComponent(CT_TREE_COMPONENT) : nullptr;
-    if (TreeComponent* treeComponent = dynamic_cast<TreeComponent*>(tree))
-        wind = treeComponent->getWindVector();
-    shader->setUniform("d", wind);
-}
-
-// Texture units are taken from 0 in the order normal map, diffuse, alpha,
-// skipping what the material lacks. Every sampler the shader reads is
-// pointed at a texture of this material: one left alone would read whatever
-// another mesh left on its unit.
-void Renderer::bindMaterialTextures(RShader* shader, const Material& material)
-{
-    if (material.normalmapTexture != nullptr)
-        shader->bindTexture("NormalmapTexture", material.normalmapTexture);
-    if (material.diffuseTexture != nullptr)
-        shader->bindTexture("Texture", material.diffuseTexture);
-    if (material.alphaTexture != nullptr)
-        shader->bindTexture("AlphaTexture", material.alphaTexture);
-
-    // Without a diffuse texture the white one leaves the material's colours
-    // as they are. The untextured shader has no sampler, and the sky's
-    // samples a cube map, which a 2D texture cannot stand in for.
-    const bool samplesDiffuse = material.shader != ST_NO_TEXTURE && material.shader != ST_SKY;
-    if (material.diffuseTexture == nullptr && samplesDiffuse)
-        shader->bindTexture("Texture", _neutralTexture);
-    // The alpha texture is read only when there is one; otherwise the
-    // diffuse texture's own alpha decides.
-    shader->setUniform("UseAlphaTexture", material.alphaTexture != nullptr ? 1 : 0);
-}
-
-void Renderer::setMaterialUniforms(RShader* shader, const Material& material, const glm::vec3& cameraPosition)
-{
-    shader->setUniform("matAmbient", material.ambientColor);
-    shader->setUniform("matDiffuse", material.diffuseColor);
-    shader->setUniform("matSpecular", material.specularColor);
-    shader->setUniform("Transparency", material.transparency);
-    // The material file's 0 to 255; the shaders turn it into an exponent.
-    shader->setUniform("SpecularPower", material.shininess);
-    shader->setUniform("CameraPosition", cameraPosition);
-    shader->setUniform("a", 1.0f);
 }
 
 void Renderer::renderGUI(std::list<GUIRenderListElement>* list)
@@ -415,12 +450,13 @@ void Renderer::renderGUI(std::list<GUIRenderListElement>* list)
         if (shader == nullptr || vbo == nullptr || record.getTexture() == nullptr ||
             static_cast<uint64_t>(record.getFirstVertex()) + 4 > vbo->getQuantumOfVertices())
             continue;
+        const ShaderUniformLocations& at = _locations[record.getShaderType()];
         shader->enable();
-        shader->setUniform("VerticesTransformMatrix", projection * record.getVerticesTransformMatrix());
-        shader->setUniform("TexCoordTransformMatrix", record.getTexCoordTransformMatrix());
-        shader->setUniform("color", record.getColor());
+        shader->setUniform(at.verticesTransformMatrix, projection * record.getVerticesTransformMatrix());
+        shader->setUniform(at.texCoordTransformMatrix, record.getTexCoordTransformMatrix());
+        shader->setUniform(at.color, record.getColor());
         vbo->bind();
-        shader->bindTexture("Texture", record.getTexture());
+        shader->bindTexture(at.texture, record.getTexture());
         VertexAttributes attributes(sizeof(GUIVertex));
         addGUIAttributes(attributes);
         glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(record.getFirstVertex()), 4);

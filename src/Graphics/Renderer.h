@@ -17,6 +17,19 @@ class SceneObject;
 class UBO;
 struct Material;
 
+// Where each uniform the renderer sets lives in one program, -1 where it has
+// none. Asked once after linking: a lookup by name makes the driver hash the
+// name, which costs several times what setting the value does, and a frame
+// sets some twelve uniforms per mesh.
+struct ShaderUniformLocations
+{
+    int mvp = -1, modelMatrix = -1, normalMatrix = -1;
+    int normalmapTexture = -1, texture = -1, alphaTexture = -1, useAlphaTexture = -1;
+    int matAmbient = -1, matDiffuse = -1, matSpecular = -1, transparency = -1, specularPower = -1;
+    int cameraPosition = -1, a = -1, cameraPositionWorldspace = -1, wind = -1;
+    int verticesTransformMatrix = -1, texCoordTransformMatrix = -1, color = -1;
+};
+
 // Draws a frame in two passes: the scene from the graphics manager's render
 // data, then the on-screen display over it. It owns the lights buffer that
 // every scene shader reads through the "LightsBlock" uniform block; the
@@ -59,14 +72,14 @@ private:
 
     struct FrameView;
 
+    void findUniformLocations();
     void findLightsBlockLayout();
     void writeLights(const std::list<Light*>& lights);
     void drawElement(RenderListElement& element, const FrameView& view);
-    static void setTreeUniforms(RShader* shader, SceneObject* object, const glm::vec3& cameraPosition);
-    void bindMaterialTextures(RShader* shader, const Material& material);
-    static void setMaterialUniforms(RShader* shader, const Material& material, const glm::vec3& cameraPosition);
 
     std::vector<RShader*> _shaders;
+    // Indexed like _shaders.
+    std::array<ShaderUniformLocations, SHADER_TYPES_COUNT> _locations;
     UBO* _lightsUBO;
     // White, 1x1: what a material without a diffuse texture samples, so
     // that its colours show unchanged. Owned.

@@ -14,7 +14,3 @@ VBO::~VBO()
         glDeleteBuffers(1, &_vboId);
 }
 
-void VBO::bind()
-{
-    glBindBuffer(GL_ARRAY_BUFFER, _vboId);
-}

@@ -23,7 +23,7 @@ public:
     template <typename T>
     unsigned int addVertexData(const T* vertices, unsigned int count);
 
-    void bind();
+    void bind() { glBindBuffer(GL_ARRAY_BUFFER, _vboId); }
     unsigned int getBufferSize() const { return _bufferSize; }
     unsigned int getQuantumOfVertices() const { return _quantumOfVertices; }
     unsigned int getVertexSize() const { return _vertexSize; }

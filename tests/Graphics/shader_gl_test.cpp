@@ -117,33 +117,56 @@ TEST_F(ShaderTest, MissingFileStillGivesAProgramAndTheDriversLog)
     glDeleteProgram(program);
 }
 
-TEST_F(ShaderTest, UniformsReachTheProgram)
+// Set by name, then by a location asked once: both reach the same uniforms,
+// and a name or location the program lacks (-1) is ignored without error.
+TEST_F(ShaderTest, UniformsReachTheProgramByNameAndByLocation)
 {
     std::unique_ptr<RShader> shader(load({"RED"}));
     shader->enable();
-    const glm::mat4 model(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f,
-                          15.0f, 16.0f);
-    shader->setUniform("model", model);
-    shader->setUniform("tint", glm::vec3(0.1f, 0.2f, 0.3f));
-    shader->setUniform("extra", glm::vec4(1.0f, 2.0f, 3.0f, 4.0f));
-    shader->setUniform("level", 0.5f);
-    shader->setUniform("mode", 7);
-    shader->setUniform("notThere", 1.0f);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-
     const GLuint program = shader->getProgram();
-    float values[16] = {};
-    glGetUniformfv(program, glGetUniformLocation(program, "model"), values);
-    EXPECT_EQ(glm::make_mat4(values), model);
-    glGetUniformfv(program, glGetUniformLocation(program, "tint"), values);
-    EXPECT_EQ(glm::make_vec3(values), glm::vec3(0.1f, 0.2f, 0.3f));
-    glGetUniformfv(program, glGetUniformLocation(program, "extra"), values);
-    EXPECT_EQ(glm::make_vec4(values), glm::vec4(1.0f, 2.0f, 3.0f, 4.0f));
-    glGetUniformfv(program, glGetUniformLocation(program, "level"), values);
-    EXPECT_EQ(values[0], 0.5f);
-    GLint mode = 0;
-    glGetUniformiv(program, glGetUniformLocation(program, "mode"), &mode);
-    EXPECT_EQ(mode, 7);
+    EXPECT_EQ(shader->getUniformLocation("notThere"), -1);
+    for (bool byLocation : {false, true})
+    {
+        SCOPED_TRACE(byLocation ? "by location" : "by name");
+        const float k = byLocation ? 2.0f : 1.0f;
+        const glm::mat4 model(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f,
+                              14.0f, 15.0f, 16.0f * k);
+        const glm::vec3 tint(0.1f, 0.2f, 0.3f * k);
+        const glm::vec4 extra(1.0f, 2.0f, 3.0f, 4.0f * k);
+        const int mode = byLocation ? 9 : 7;
+        if (byLocation)
+        {
+            shader->setUniform(shader->getUniformLocation("model"), model);
+            shader->setUniform(shader->getUniformLocation("tint"), tint);
+            shader->setUniform(shader->getUniformLocation("extra"), extra);
+            shader->setUniform(shader->getUniformLocation("level"), 0.5f * k);
+            shader->setUniform(shader->getUniformLocation("mode"), mode);
+            shader->setUniform(shader->getUniformLocation("notThere"), 1.0f);
+        }
+        else
+        {
+            shader->setUniform("model", model);
+            shader->setUniform("tint", tint);
+            shader->setUniform("extra", extra);
+            shader->setUniform("level", 0.5f * k);
+            shader->setUniform("mode", mode);
+            shader->setUniform("notThere", 1.0f);
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+        float values[16] = {};
+        glGetUniformfv(program, glGetUniformLocation(program, "model"), values);
+        EXPECT_EQ(glm::make_mat4(values), model);
+        glGetUniformfv(program, glGetUniformLocation(program, "tint"), values);
+        EXPECT_EQ(glm::make_vec3(values), tint);
+        glGetUniformfv(program, glGetUniformLocation(program, "extra"), values);
+        EXPECT_EQ(glm::make_vec4(values), extra);
+        glGetUniformfv(program, glGetUniformLocation(program, "level"), values);
+        EXPECT_EQ(values[0], 0.5f * k);
+        GLint modeRead = 0;
+        glGetUniformiv(program, glGetUniformLocation(program, "mode"), &modeRead);
+        EXPECT_EQ(modeRead, mode);
+    }
 }
 
 TEST_F(ShaderTest, BindTextureTakesTheNextUnitAfterEachEnable)
@@ -153,20 +176,29 @@ TEST_F(ShaderTest, BindTextureTakesTheNextUnitAfterEachEnable)
     for (int i = 0; i < 3; ++i)
         textures.emplace_back(new RTexture2D(TF_RGBA, glm::uvec2(1, 1)));
     const char* samplers[3] = {"first", "second", "third"};
+    // Round 1 binds by name in order; round 2 by location in reverse, so
+    // each sampler must move to another unit.
     for (int round = 0; round < 2; ++round)
     {
         shader->enable();
-        for (int i = 0; i < 3; ++i)
-            shader->bindTexture(samplers[i], textures[i].get());
+        for (int n = 0; n < 3; ++n)
+        {
+            const int i = round == 0 ? n : 2 - n;
+            if (round == 0)
+                shader->bindTexture(samplers[i], textures[i].get());
+            else
+                shader->bindTexture(shader->getUniformLocation(samplers[i]), textures[i].get());
+        }
         for (int i = 0; i < 3; ++i)
         {
+            const int expectedUnit = round == 0 ? i : 2 - i;
             GLint unit = -1;
             glGetUniformiv(shader->getProgram(), glGetUniformLocation(shader->getProgram(), samplers[i]), &unit);
-            EXPECT_EQ(unit, i) << samplers[i] << " round " << round;
-            glActiveTexture(GL_TEXTURE0 + i);
+            EXPECT_EQ(unit, expectedUnit) << samplers[i] << " round " << round;
+            glActiveTexture(GL_TEXTURE0 + expectedUnit);
             GLint bound = 0;
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-            EXPECT_EQ(GLuint(bound), textures[i]->getName()) << samplers[i];
+            EXPECT_EQ(GLuint(bound), textures[i]->getName()) << samplers[i] << " round " << round;
         }
     }
     glActiveTexture(GL_TEXTURE0);
