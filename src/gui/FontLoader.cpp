@@ -7,6 +7,7 @@
 
 #include "Graphics/RTexture.h"
 #include "Graphics/VBO.h"
+#include "gui/CheckFont.h"
 #include "gui/GUIVertex.h"
 #include "resources/Log.h"
 
@@ -91,6 +92,9 @@ RFont* FontLoader::loadFont(const char* path, int pixelSize)
     _font->setVBO(quads);
 
     renderAllGlyphs();
+    if (_unreadableGlyphs > 0)
+        logLine("Font ", path, ": ", _unreadableGlyphs, " of ", RFont::GLYPHS,
+                " glyphs cannot be read from the file; they are drawn blank");
     RTexture2D* texture = createGlyphTexture(atlasSize(path, pixelSize));
     _font->setTexture(texture);
     placeDrawnGlyphs(texture, quads);
@@ -100,13 +104,20 @@ RFont* FontLoader::loadFont(const char* path, int pixelSize)
     return _font.release();
 }
 
-// FreeType opens the file and sizes the face; a file it cannot read as a
-// font gives no face and no message. A size below 1 becomes 1.
+// FreeType opens the file and sizes the face; a file that fails our check
+// gets a line, one FreeType cannot read as a font gives no face and no
+// message. A size below 1 becomes 1.
 bool FontLoader::openFace(const char* path, int& pixelSize)
 {
     closeFace();
     if (!_libraryIsReady || path == nullptr)
         return false;
+    std::string reason;
+    if (!checkFontFile(path, reason))
+    {
+        logLine("Font refused: ", path, " ", reason);
+        return false;
+    }
     if (FT_New_Face(_library, path, 0, &_face) != 0)
     {
         _face = nullptr;
@@ -135,6 +146,7 @@ void FontLoader::renderAllGlyphs()
     _bitmaps.resize(RFont::GLYPHS);
     _atlasWidth = 0;
     _atlasHeight = 0;
+    _unreadableGlyphs = 0;
     for (unsigned int code = 0; code < RFont::GLYPHS; ++code)
         loadChar(static_cast<int>(code));
 }
@@ -223,10 +235,16 @@ void FontLoader::loadChar(int code)
     // bitmap: reading the slot would give the previous glyph's leftovers.
     const FT_UInt index = FT_Get_Char_Index(_face, static_cast<FT_ULong>(code));
     if (FT_Load_Glyph(_face, index, FT_LOAD_DEFAULT) != 0)
+    {
+        ++_unreadableGlyphs;
         return;
+    }
     FT_GlyphSlot slot = _face->glyph;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+    {
+        ++_unreadableGlyphs;
         return;
+    }
 
     const FT_Bitmap& source = slot->bitmap;
     const bool readable = source.buffer != nullptr && (source.pixel_mode == FT_PIXEL_MODE_GRAY ||
