@@ -60,9 +60,11 @@ XML
 XML
     # A working OpenAL without a sound card, so that sound files are loaded.
     export ALSOFT_DRIVERS=null
-    # Only read by a sanitizer build of the simulator, run by hand: what the
-    # OpenGL driver keeps until exit is not ours to report.
-    export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/support/lsan.supp:print_suppressions=0"
+    # Only read by a sanitizer build of the simulator, run by hand on these
+    # scripts: faults in reading the data are what is looked for. Leaks are
+    # not (LeakSanitizer cannot run under strace either), and the clean
+    # start leaks the same 112 bytes at exit as every broken one.
+    export ASAN_OPTIONS=detect_leaks=0
     CASES=0
 }
 
@@ -86,18 +88,23 @@ truncate_to() {
     head -c "$2" "$1" >"$1.cut" && mv "$1.cut" "$1"
 }
 
-# garbage FILE: the same number of random bytes (the same ones every run).
+# garbage FILE [OFFSET LENGTH]: random bytes (the same ones every run) over
+# the whole file, or over LENGTH bytes from OFFSET.
 garbage() {
     python3 -c 'import os, random, sys
-size = os.path.getsize(sys.argv[1])
-with open(sys.argv[1], "wb") as f:
-    f.write(random.Random(7).randbytes(size))' "$1"
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+start = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+length = int(sys.argv[3]) if len(sys.argv) > 3 else len(data)
+data[start:start + length] = random.Random(7).randbytes(length)
+open(path, "wb").write(data)' "$@"
 }
 
 # hostile_case NAME OUTCOME PATTERN SETUP
 #   SETUP   shell commands run in the fresh copy to break one thing
-#   OUTCOME "runs": a window that shows the frame rate, then Escape, status 0;
-#           "stops": no window, status 1
+#   OUTCOME "runs": a window that shows the frame rate, then Escape, status
+#           0. (No data file may stop the simulator: only a missing window
+#           or OpenGL 3.3 does, which startup.sh covers.)
 #   PATTERN extended regular expression for the log line naming the fault;
 #           "-" where the program takes the bad data without a word today
 # Sets CASE_LOG for extra checks by the caller.
@@ -112,15 +119,11 @@ hostile_case() {
     CASES=$((CASES + 1))
     (cd "$CASE" && exec ${HOSTILE_WRAP:-} "$BIN" >"$LOG" 2>&1) &
     PID=$!
-    if [ "$outcome" = runs ]; then
-        wait_for_window "^Lindora \| FPS: [0-9]+$" 90
-        press Escape
-        wait_for_exit 30
-        [ "$STATUS" -eq 0 ] || { tail -n 30 "$LOG" >&2; fail "$name: status $STATUS after Escape"; }
-    else
-        wait_for_exit 60
-        [ "$STATUS" -eq 1 ] || { tail -n 30 "$LOG" >&2; fail "$name: status $STATUS, not 1"; }
-    fi
+    [ "$outcome" = runs ] || fail "$name: unknown outcome $outcome"
+    wait_for_window "^Lindora \| FPS: [0-9]+$" 90
+    press Escape
+    wait_for_exit 30
+    [ "$STATUS" -eq 0 ] || { tail -n 30 "$LOG" >&2; fail "$name: status $STATUS after Escape"; }
     if grep -qE 'Sanitizer|runtime error:|^terminate called|Assertion .* failed' "$LOG"; then
         grep -E -A 5 'Sanitizer|runtime error:|^terminate called|Assertion .* failed' "$LOG" >&2
         fail "$name: a fault was reported (above)"

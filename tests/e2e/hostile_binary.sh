@@ -15,6 +15,16 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 hostile_setup "$1" "$2"
 H=$HERE/../fixtures/hostile
 
+# font_table FONT TAG: the offset and length of one table of a font file.
+font_table() {
+    python3 -c 'import struct, sys
+data = open(sys.argv[1], "rb").read()
+for i in range(struct.unpack(">H", data[4:6])[0]):
+    tag, _, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+    if tag == sys.argv[2].encode():
+        print(offset, length)' "$@"
+}
+
 #            what                    outcome  the line that says so                                                   set-up
 hostile_case "3DS cut short"          runs '^3DS model refused: Objects/Crate/crate.3ds at byte 0: the main chunk claims [0-9]+ bytes of a 300-byte file' 'truncate_to Objects/Crate/crate.3ds 300'
 hostile_case "3DS garbage (bus body)" runs '^3DS model refused: Buses/CityLiner/body.3ds at byte 0: the file does not start with a 3DS chunk' 'garbage Buses/CityLiner/body.3ds'
@@ -32,6 +42,10 @@ hostile_case "TGA SOIL hang as .png"  runs '^Texture refused: Objects/Crate/crat
 hostile_case "DDS SOIL crash"         runs '^Texture refused: Objects/Crate/bad.dds is a DDS file; DDS images are not accepted' \
     "cp '$H/img/crash-dds.dds' Objects/Crate/bad.dds; sed -i s/crate.png/bad.dds/ Objects/Crate/crate_mat.xml"
 hostile_case "TTF cut in half"        runs "^Font refused: fonts/arial.ttf is a font cut short: its '[a-zA-Z/ 2]{4}' table ends at byte" 'truncate_to fonts/arial.ttf 70000'
+# The glyph outlines of the shipped font (its 'glyf' table) overwritten: the
+# file still opens in FreeType, its glyphs do not.
+hostile_case "TTF glyphs garbage"     runs '^Font fonts/arial.ttf: [0-9]+ of 256 glyphs cannot be read from the file; they are drawn blank' \
+    'garbage fonts/arial.ttf $(font_table fonts/arial.ttf glyf)'
 hostile_case "TTF garbage"            runs '^Font refused: fonts/arial.ttf is not a TrueType or OpenType font'    'garbage fonts/arial.ttf'
 hostile_case "WAV cut short (engine)" runs '^Sound refused: Parts/engine_diesel.wav is a WAV file cut short'        'truncate_to Parts/engine_diesel.wav 30'
 hostile_case "WAV garbage"            runs '^Sound refused: Objects/Fountain/fountain.wav is not a WAV file'        'garbage Objects/Fountain/fountain.wav'

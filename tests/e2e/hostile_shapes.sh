@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Numbers in XML data files that are no numbers (abc, nan, inf) or beyond
 # any sensible range (1e39, 99999999999), and shapes the builders cannot
-# make: a shader include cycle, height maps of 1x1 and 4096x4096, roads of
+# make: a shader include cycle or garbage, height maps of 1x1 and 4096x4096, roads of
 # degenerate segments, a bus without a body, without wheels, with a door of
 # an unknown type. The simulator starts, draws and ends on Escape with
 # status 0 every time, with one line naming the file and the fault where it
@@ -32,6 +32,7 @@ hostile_case "gearbox numbers"        runs '^Parts/CityGearbox.xml: count 214748
 
 # Shapes the builders cannot make.
 hostile_case "shader include cycle"   runs '^Shader include cycle: Shaders/Lighting.glsl is already being read; include skipped in Shaders/Lighting.glsl' 'printf "#include \"Lighting.glsl\"\n" >>Shaders/Lighting.glsl'
+hostile_case "shader that does not compile" runs '^Shader Shaders/shader.vert does not compile; its program draws nothing$' 'garbage Shaders/shader.vert'
 hostile_case "height map 1x1"         runs '^Terrain height map refused: Maps/E2E/heightmap.png is 1x1, smaller than 2x2; no terrain' 'convert -size 1x1 xc:gray PNG8:Maps/E2E/heightmap.png'
 hostile_case "height map 4096x4096"   runs '^Terrain height map refused: Maps/E2E/heightmap.png is 4096x4096, larger than 2048x2048; no terrain' 'convert -size 4096x4096 xc:gray -depth 8 PNG8:Maps/E2E/heightmap.png'
 hostile_case "road line of no length" runs '^Road "Main": segment 0 left out: begin and end at the same place in the ground plane' 'sed -i "s#beginPoint=\"10,0.08,0\" endPoint=\"-10,0.08,0\"#beginPoint=\"5,0.08,0\" endPoint=\"5,3,0\"#" Maps/E2E/scene.xml'
