@@ -63,6 +63,9 @@ void MaterialLoader::openFile(const char* fileName)
     if (result != tinyxml2::XML_SUCCESS)
         std::cout << "Material file cannot be read, default materials used: " << _fileName << " ("
                   << tinyxml2::XMLDocument::ErrorIDToName(result) << ")" << std::endl;
+    else if (_xmlDocument->FirstChildElement(XML_MATERIAL_ROOT) == nullptr)
+        std::cout << "Material file has no " << XML_MATERIAL_ROOT << " root element, default materials used: "
+                  << _fileName << std::endl;
 }
 
 void MaterialLoader::closeFile()

@@ -166,6 +166,14 @@ unsigned int ShaderLoader::loadShader(const char* vertexPath, const char* fragme
     const unsigned int vertexShader = compileShader(VERTEX_SHADER, vertexCode);
     std::cout << "Compiling shader: " << fragmentPath << std::endl;
     const unsigned int fragmentShader = compileShader(FRAGMENT_SHADER, fragmentCode);
+    // The driver's log above names no file.
+    for (const auto& [shader, path] : {std::pair{vertexShader, vertexPath}, std::pair{fragmentShader, fragmentPath}})
+    {
+        GLint compiled = GL_FALSE;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (compiled != GL_TRUE)
+            std::cout << "Shader " << path << " does not compile; its program draws nothing" << std::endl;
+    }
     std::cout << "Linking program" << std::endl;
     const unsigned int program = linkProgram(vertexShader, fragmentShader);
     // The program keeps the shader objects until it is itself deleted.

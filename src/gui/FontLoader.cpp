@@ -7,6 +7,7 @@
 
 #include "Graphics/RTexture.h"
 #include "Graphics/VBO.h"
+#include "gui/CheckFont.h"
 #include "gui/GUIVertex.h"
 #include "resources/Log.h"
 
@@ -101,6 +102,9 @@ RFont* FontLoader::loadFont(const char* path, int pixelSize)
     if (_oversizedGlyphs > 0)
         logLine("Font ", path, ": ", _oversizedGlyphs, " of ", RFont::GLYPHS, " glyphs larger than ", kMaxGlyphEms,
                 " em (", kMaxGlyphEms * pixelSize, " pixels) a side left empty");
+    if (_unreadableGlyphs > 0)
+        logLine("Font ", path, ": ", _unreadableGlyphs, " of ", RFont::GLYPHS,
+                " glyphs cannot be read from the file; they are drawn blank");
     RTexture2D* texture = createGlyphTexture(atlasSize(path, pixelSize));
     _font->setTexture(texture);
     placeDrawnGlyphs(texture, quads);
@@ -110,13 +114,20 @@ RFont* FontLoader::loadFont(const char* path, int pixelSize)
     return _font.release();
 }
 
-// FreeType opens the file and sizes the face; a file it cannot read as a
-// font gives no face and no message. A size below 1 becomes 1.
+// FreeType opens the file and sizes the face; a file that fails our check
+// gets a line, one FreeType cannot read as a font gives no face and no
+// message. A size below 1 becomes 1.
 bool FontLoader::openFace(const char* path, int& pixelSize)
 {
     closeFace();
     if (!_libraryIsReady || path == nullptr)
         return false;
+    std::string reason;
+    if (!checkFontFile(path, reason))
+    {
+        logLine("Font refused: ", path, " ", reason);
+        return false;
+    }
     if (FT_New_Face(_library, path, 0, &_face) != 0)
     {
         _face = nullptr;
@@ -147,6 +158,7 @@ void FontLoader::renderAllGlyphs()
     _atlasWidth = 0;
     _atlasHeight = 0;
     _oversizedGlyphs = 0;
+    _unreadableGlyphs = 0;
     for (unsigned int code = 0; code < RFont::GLYPHS; ++code)
         loadChar(static_cast<int>(code));
 }
@@ -235,7 +247,10 @@ void FontLoader::loadChar(int code)
     // bitmap: reading the slot would give the previous glyph's leftovers.
     const FT_UInt index = FT_Get_Char_Index(_face, static_cast<FT_ULong>(code));
     if (FT_Load_Glyph(_face, index, FT_LOAD_DEFAULT) != 0)
+    {
+        ++_unreadableGlyphs;
         return;
+    }
     FT_GlyphSlot slot = _face->glyph;
     // The loaded outline's extent, measured before its bitmap is allocated.
     const FT_Pos limit = FT_Pos(kMaxGlyphEms) * _pixelSize * 64;
@@ -245,7 +260,10 @@ void FontLoader::loadChar(int code)
         return;
     }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+    {
+        ++_unreadableGlyphs;
         return;
+    }
 
     const FT_Bitmap& source = slot->bitmap;
     const bool readable = source.buffer != nullptr && (source.pixel_mode == FT_PIXEL_MODE_GRAY ||

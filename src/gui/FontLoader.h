@@ -70,6 +70,9 @@ private:
     std::unique_ptr<RFont> _font;
     std::vector<GlyphBitmap> _bitmaps;
     int _bitmapsCount;
+    // Glyphs of the last renderAllGlyphs that FreeType could not load or
+    // render: a font file cut short still opens, its missing glyphs do not.
+    int _unreadableGlyphs = 0;
     int _atlasWidth;
     int _atlasHeight;
     int _pixelSize;

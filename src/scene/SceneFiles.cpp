@@ -78,9 +78,11 @@ std::string dataFilePath(const std::string& folder, const std::string& name, con
 }
 
 // Parses `path` (entity processing on, white space preserved) and logs the
-// LoadFile result on its own line. Something that exists but is not a
-// regular file is not handed to the parser (its size would be whatever
-// seeking a directory returns) and reads as a missing file.
+// LoadFile result on its own line, then, on failure, a line naming the file
+// and the parser's reason: the result code and the missing-root message
+// that follow name neither. Something that exists but is not a regular file
+// is not handed to the parser (its size would be whatever seeking a
+// directory returns) and reads as a missing file.
 void loadXml(XMLDocument& document, const std::string& path)
 {
     std::error_code error;
@@ -91,13 +93,39 @@ void loadXml(XMLDocument& document, const std::string& path)
         std::cout << tinyxml2::XML_ERROR_FILE_NOT_FOUND << std::endl;
         return;
     }
-    std::cout << document.LoadFile(path.c_str()) << std::endl;
+    const tinyxml2::XMLError result = document.LoadFile(path.c_str());
+    std::cout << result << std::endl;
+    if (result != tinyxml2::XML_SUCCESS)
+        std::cout << path << ": cannot be read (" << document.ErrorName() << ")" << std::endl;
+}
+
+// The document's root element of that name. A file that parsed but has
+// another root gets a line naming it; the caller then logs its own
+// missing-root message.
+const XMLElement* rootElement(const XMLDocument& document, const std::string& path, const char* name)
+{
+    const XMLElement* root = document.FirstChildElement(name);
+    if (root == nullptr && !document.Error())
+        std::cout << path << ": no " << name << " root element" << std::endl;
+    return root;
+}
+
+// A name that game.xml or the scene leaves empty: "Maps/" + "" + "/scene.xml"
+// would otherwise be refused as the absolute path "/scene.xml".
+bool namesSomething(const std::string& name, const char* dataFile, const char* what)
+{
+    if (!name.empty())
+        return true;
+    std::cout << dataFile << ": " << what << " names nothing; it is left out" << std::endl;
+    return false;
 }
 
 }  // namespace
 
 void SceneManager::loadScene(std::string mapName)
 {
+    if (!namesSomething(mapName, "game.xml", "the Map element"))
+        return;
     const std::string mapFolder = "Maps/" + mapName + "/";
     const std::string sceneFile = dataFilePath("Maps/", mapName + "/scene.xml", "game.xml", "the map");
     if (sceneFile.empty())
@@ -106,7 +134,7 @@ void SceneManager::loadScene(std::string mapName)
     XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     loadXml(document, sceneFile);
 
-    const XMLElement* scene = document.FirstChildElement("Scene");
+    const XMLElement* scene = rootElement(document, sceneFile, "Scene");
     if (scene == nullptr)
     {
         std::cout << "Scene element not found!" << std::endl;
@@ -277,6 +305,8 @@ void SceneManager::addGroundObject(const std::string& name, Model* model)
 
 void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec3 rotation)
 {
+    if (!namesSomething(typeName, "the scene", "an Object"))
+        return;
     const std::string objectFolder = "Objects/" + typeName + "/";
     const std::string objectFile = dataFilePath("Objects/", typeName + "/object.xml", "the scene", "an Object");
     if (objectFile.empty())
@@ -285,7 +315,7 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
     XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     loadXml(document, objectFile);
 
-    const XMLElement* root = document.FirstChildElement("Object");
+    const XMLElement* root = rootElement(document, objectFile, "Object");
     if (root == nullptr)
     {
         std::cout << "Object element not found!" << std::endl;
@@ -439,6 +469,8 @@ void SceneManager::loadRoadProfile(std::string profileName, RoadProfileMap* prof
 {
     if (profiles == nullptr)
         return;
+    if (!namesSomething(profileName, "the scene", "a Road's profile"))
+        return;
     const std::string profileFolder = "RoadProfiles/" + profileName + "/";
     const std::string profileFile = dataFilePath("RoadProfiles/", profileName + "/profile.xml", "the scene", "a Road");
     if (profileFile.empty())
@@ -447,7 +479,7 @@ void SceneManager::loadRoadProfile(std::string profileName, RoadProfileMap* prof
     XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     loadXml(document, profileFile);
 
-    const XMLElement* root = document.FirstChildElement("Profile");
+    const XMLElement* root = rootElement(document, profileFile, "Profile");
     if (root == nullptr)
     {
         std::cout << "Profile element not found!" << std::endl;

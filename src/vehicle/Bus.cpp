@@ -149,6 +149,11 @@ Door* Bus::getDoor(unsigned char index) const
 
 void Bus::loadXMLdata(std::string name)
 {
+    if (name.empty())
+    {
+        std::cout << "game.xml: the Bus element names no bus; the bus is not built" << std::endl;
+        return;
+    }
     _busFolder = "Buses/" + name + "/";
     _texturePath = _busFolder;
     const std::string fileName = _busFolder + "config.xml";
@@ -220,6 +225,13 @@ void Bus::loadXMLdata(std::string name)
         else if (std::strcmp(elementName, "headlights") == 0)
             readHeadlight(element);
     }
+
+    // Wheels and doors before the body have said so one by one; this says
+    // what the bus as a whole lacks.
+    if (_chassisBody == nullptr)
+        std::cout << fileName << ": no body element; the bus has no body and cannot drive" << std::endl;
+    else if (_wheels.empty())
+        std::cout << fileName << ": no wheels were built; the bus cannot drive" << std::endl;
 
     _sceneObject->setPosition(_position);
     _sceneObject->setRotation(_rotation);

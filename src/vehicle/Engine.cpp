@@ -45,6 +45,7 @@ void Engine::loadData(std::string name)
     tinyxml2::XMLElement* root = doc.FirstChildElement("Engine");
     if (root == nullptr)
     {
+        std::cout << fileName << ": no Engine root element; the engine has no torque curve" << std::endl;
         std::cout << "Engine element not found! Is it correct engine file?" << std::endl;
         return;
     }

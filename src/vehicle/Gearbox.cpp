@@ -52,6 +52,7 @@ void Gearbox::loadData(std::string name)
     tinyxml2::XMLElement* root = doc.FirstChildElement("Gearbox");
     if (root == nullptr)
     {
+        std::cout << fileName << ": no Gearbox root element; the gearbox has no gears" << std::endl;
         std::cout << "Gearbox element not found! Is it correct gearbox file?" << std::endl;
         return;
     }
