@@ -22,12 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string reason;
     if (!checkImageData(data, size, info, reason))
         return 0;
-    const std::string path = std::string("image.") + (std::string(info.format) == "PNG" ? "png" : "bmp");
-    fuzz::writeFile(path, data, size);
-
+    // The loader decodes the bytes it checked, from memory.
     int width = 0;
     int height = 0;
-    unsigned char* pixels = SOIL_load_image(path.c_str(), &width, &height, nullptr, SOIL_LOAD_RGBA);
+    unsigned char* pixels =
+        SOIL_load_image_from_memory(data, static_cast<int>(size), &width, &height, nullptr, SOIL_LOAD_RGBA);
     if (pixels == nullptr)
         return 0;
     // The texture loader refuses any other size.
