@@ -76,8 +76,12 @@ struct PackedUnit
         // Clamping the float lanes before the conversion gives the same
         // integers (the quotient of finite values by a positive length is
         // never NaN) in three lane operations instead of six scalar ones.
+#ifdef __SSE2__
+        const Lanes clamped = Lanes(_mm_max_ps(_mm_min_ps(__m128(rounded), _mm_set1_ps(32767.0f)), _mm_set1_ps(-32767.0f)));
+#else
         const Lanes limit = splat(32767.0f);
         const Lanes clamped = rounded > limit ? limit : (rounded < -limit ? -limit : rounded);
+#endif
         const IntLanes packed = __builtin_convertvector(clamped, IntLanes);
         PackedUnit result;
         result.x = int16_t(packed[0]);

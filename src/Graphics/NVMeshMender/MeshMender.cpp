@@ -218,12 +218,21 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
     // addressable by 32-bit indices.
     if (uint64_t(vertices.size()) + indices.size() >= kNoIndex)
         return false;
+    std::vector<uint32_t> positionOf;
+    const uint32_t positionCount = positionIds(vertices, respectExistingSplits == DONT_RESPECT_SPLITS, positionOf);
+
+    // The corners around every position, in index-list order (counting sort).
+    // fanStart[p] first holds the end of fan p and is counted down to its
+    // start while the corners are filled in from the back. The count is made
+    // in the same sweep that checks the indices.
+    std::vector<uint32_t> fanStart(size_t(positionCount) + 1, 0);
     std::vector<uint8_t> used(vertices.size(), 0);
     for (unsigned index : indices)
     {
         if (index >= vertices.size())
             return false;
         used[index] = 1;
+        ++fanStart[positionOf[index]];
     }
 
     const std::vector<uint8_t> wrap =
@@ -231,15 +240,6 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
     MendSettings settings;
     const std::vector<FaceFrame> faces = faceFrames(vertices, indices, wrap, weightNormalsByArea, settings);
 
-    std::vector<uint32_t> positionOf;
-    const uint32_t positionCount = positionIds(vertices, respectExistingSplits == DONT_RESPECT_SPLITS, positionOf);
-
-    // The corners around every position, in index-list order (counting sort).
-    // fanStart[p] first holds the end of fan p and is counted down to its
-    // start while the corners are filled in from the back.
-    std::vector<uint32_t> fanStart(size_t(positionCount) + 1, 0);
-    for (unsigned index : indices)
-        ++fanStart[positionOf[index]];
     std::partial_sum(fanStart.begin(), fanStart.end(), fanStart.begin());
     // Every slot is written below; a vector would zero it first.
     const std::unique_ptr<uint32_t[]> fanCorners(new uint32_t[indices.size()]);
