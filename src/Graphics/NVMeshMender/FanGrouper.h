@@ -65,9 +65,10 @@ struct PackedUnit
 
     // PackedUnit(v / divisor) with one vector division instead of three
     // scalar ones (each some ten cycles, the bulk of the face frames' cost).
-    static PackedUnit quotient(const Vec3& v, float divisor)
+    static PackedUnit quotient(const Vec3& v, float divisor) { return quotient(Lanes{v.x, v.y, v.z, 0.0f}, divisor); }
+    static PackedUnit quotient(const Lanes& v, float divisor)
     {
-        const Lanes q = Lanes{v.x, v.y, v.z, 0.0f} / splat(divisor);
+        const Lanes q = v / splat(divisor);
         // copysign(0.5f, q): the sign bit of q on the bits of 0.5f.
         const IntLanes sign = (IntLanes)q & int32_t(0x80000000u);
         const IntLanes halfBits = sign | 0x3F000000;
