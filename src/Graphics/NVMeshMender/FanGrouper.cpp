@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <tuple>
 
@@ -100,6 +101,23 @@ void neighbourMasks(const uint32_t* nextOf, const uint32_t* previousOf, size_t c
         }
     }
 #endif
+}
+
+// Whether the sums of the first three lanes of the products `n`, `t` and `b`
+// (three dot products, added as dot3() adds them) are each at least the
+// matching lane of `creases`: the three sums come out in the lanes of one
+// vector and are compared at once.
+inline bool withinCreases(const Lanes& n, const Lanes& t, const Lanes& b, const Lanes& creases)
+{
+    // Transposed: x holds the three x products, y the y ones, z the z ones.
+    const Lanes nt01 = __builtin_shufflevector(n, t, 0, 4, 1, 5);  // nx tx ny ty
+    const Lanes b0 = __builtin_shufflevector(b, b, 0, 3, 1, 3);    // bx -  by -
+    const Lanes x = __builtin_shufflevector(nt01, b0, 0, 1, 4, 7);
+    const Lanes y = __builtin_shufflevector(nt01, b0, 2, 3, 6, 7);
+    const Lanes z = __builtin_shufflevector(__builtin_shufflevector(n, t, 2, 6, 3, 7), b, 0, 1, 6, 7);
+    const Lanes sums = x + y + z;
+    const IntLanes below = sums < creases;
+    return (below[0] | below[1] | below[2]) == 0;
 }
 
 inline Lanes toLanes(const MeshMender::Vector3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
@@ -314,11 +332,16 @@ bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
         nextOf[i] = _positionOf[_indices[next]];
         previousOf[i] = _positionOf[_indices[previous]];
     }
+#ifdef __SSE2__
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(nextOf + count), _mm_set1_epi32(int32_t(kNoPosition)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(previousOf + count), _mm_set1_epi32(int32_t(kNoPosition - 1)));
+#else
     for (size_t i = count; i < count + 4; ++i)
     {
         nextOf[i] = kNoPosition;
         previousOf[i] = kNoPosition - 1;
     }
+#endif
 
     // Two corners are neighbours when one of their other positions is the
     // same: an edge from this position. Compared one pair at a time with
@@ -331,6 +354,9 @@ bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
     case 3: neighbourMasks<3>(nextOf, previousOf, count, viaNext, viaPrevious); break;
     default: neighbourMasks<4>(nextOf, previousOf, count, viaNext, viaPrevious); break;
     }
+    // Kept normals were judged above.
+    const Lanes creases{computeNormals ? _settings.normalCos : -std::numeric_limits<float>::infinity(),
+                        _settings.tangentCos, _settings.binormalCos, -std::numeric_limits<float>::infinity()};
     uint32_t neighbours[kMaxCorners] = {};
     for (size_t a = 0; a < count; ++a)
     {
@@ -339,9 +365,7 @@ bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
         for (uint32_t pending = neighbours[a] & ~((self << 1) - 1); pending != 0; pending &= pending - 1)
         {
             const int b = __builtin_ctz(pending);
-            if ((computeNormals && dot3(normal[a], normal[b]) < _settings.normalCos) ||
-                dot3(tangent[a], tangent[b]) < _settings.tangentCos ||
-                dot3(binormal[a], binormal[b]) < _settings.binormalCos)
+            if (!withinCreases(normal[a] * normal[b], tangent[a] * tangent[b], binormal[a] * binormal[b], creases))
                 return false;
         }
     }
