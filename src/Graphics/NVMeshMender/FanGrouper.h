@@ -85,9 +85,18 @@ struct PackedUnit
 #endif
         const IntLanes packed = __builtin_convertvector(clamped, IntLanes);
         PackedUnit result;
+#ifdef __SSE2__
+        // Already within 16 bits, so the saturating narrowing only narrows.
+        const __m128i narrow = _mm_packs_epi32(__m128i(packed), __m128i(packed));
+        const uint32_t xy = uint32_t(_mm_cvtsi128_si32(narrow));  // lane 0 in the low half
+        result.x = int16_t(xy & 0xFFFFu);
+        result.y = int16_t(xy >> 16);
+        result.z = int16_t(_mm_extract_epi16(narrow, 2));
+#else
         result.x = int16_t(packed[0]);
         result.y = int16_t(packed[1]);
         result.z = int16_t(packed[2]);
+#endif
         return result;
     }
 };

@@ -42,8 +42,7 @@ inline Lanes positionLanes(const Vertex& vertex)
     // Position and s are adjacent: one 16-byte read, s dropped.
     Lanes lanes;
     std::memcpy(&lanes, reinterpret_cast<const char*>(&vertex) + offsetof(Vertex, pos), sizeof lanes);
-    lanes[3] = 0.0f;
-    return lanes;
+    return Lanes(IntLanes(lanes) & IntLanes{-1, -1, -1, 0});
 }
 
 inline Lanes cross(const Lanes& a, const Lanes& b)
