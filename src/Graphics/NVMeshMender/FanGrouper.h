@@ -61,11 +61,9 @@ struct PackedUnit
         return int16_t(f * 32767.0f + std::copysign(0.5f, f));
     }
     Vec3 unpack() const { return Vec3(float(x), float(y), float(z)) * (1.0f / 32767.0f); }
-    Lanes unpackLanes() const { return Lanes{float(x), float(y), float(z), 0.0f} * splat(1.0f / 32767.0f); }
 
     // PackedUnit(v / divisor) with one vector division instead of three
     // scalar ones (each some ten cycles, the bulk of the face frames' cost).
-    static PackedUnit quotient(const Vec3& v, float divisor) { return quotient(Lanes{v.x, v.y, v.z, 0.0f}, divisor); }
     static PackedUnit quotient(const Lanes& v, float divisor)
     {
         const Lanes q = v / splat(divisor);
@@ -112,7 +110,7 @@ struct FaceFrame
 };
 static_assert(sizeof(FaceFrame) == 24, "face frames are packed");
 
-// A packed vector of `face` as float lanes, bit-identical to unpackLanes():
+// A packed vector of `face` as float lanes, bit-identical to unpack():
 // the three components are read as one 8-byte block and widened lane-wise,
 // five instructions where three scalar conversions take some fourteen. Read
 // for every corner of every fan, the unpacking was a sixth of the mend.
