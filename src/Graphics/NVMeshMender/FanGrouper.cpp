@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <tuple>
 
@@ -55,6 +56,68 @@ inline bool orthogonalUnit(const Lanes& v, const Lanes& n, Lanes& out)
         return false;
     out = rest / splat(std::sqrt(rest2));
     return true;
+}
+
+constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
+
+// For every corner a < count of a fan: in viaNext[a] (viaPrevious[a]) bit b
+// is set where corner b has corner a's next (previous) position among its
+// two other positions. The arrays hold `Groups` whole groups of four, padded
+// with values that match nothing; they stay in registers while every corner
+// is compared with four others at once.
+template <size_t Groups>
+void neighbourMasks(const uint32_t* nextOf, const uint32_t* previousOf, size_t count, uint32_t* viaNext,
+                    uint32_t* viaPrevious)
+{
+#ifdef __SSE2__
+    __m128i next[Groups], previous[Groups];
+    for (size_t g = 0; g < Groups; ++g)
+    {
+        next[g] = _mm_load_si128(reinterpret_cast<const __m128i*>(nextOf + 4 * g));
+        previous[g] = _mm_load_si128(reinterpret_cast<const __m128i*>(previousOf + 4 * g));
+    }
+    for (size_t a = 0; a < count; ++a)
+    {
+        const __m128i x = _mm_set1_epi32(int32_t(nextOf[a])), y = _mm_set1_epi32(int32_t(previousOf[a]));
+        uint32_t maskX = 0, maskY = 0;
+        for (size_t g = 0; g < Groups; ++g)
+        {
+            const __m128i equalX = _mm_or_si128(_mm_cmpeq_epi32(next[g], x), _mm_cmpeq_epi32(previous[g], x));
+            const __m128i equalY = _mm_or_si128(_mm_cmpeq_epi32(next[g], y), _mm_cmpeq_epi32(previous[g], y));
+            maskX |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(equalX))) << (4 * g);
+            maskY |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(equalY))) << (4 * g);
+        }
+        viaNext[a] = maskX;
+        viaPrevious[a] = maskY;
+    }
+#else
+    for (size_t a = 0; a < count; ++a)
+    {
+        viaNext[a] = viaPrevious[a] = 0;
+        for (size_t b = 0; b < 4 * Groups; ++b)
+        {
+            viaNext[a] |= uint32_t(nextOf[b] == nextOf[a] || previousOf[b] == nextOf[a]) << b;
+            viaPrevious[a] |= uint32_t(nextOf[b] == previousOf[a] || previousOf[b] == previousOf[a]) << b;
+        }
+    }
+#endif
+}
+
+// Whether the sums of the first three lanes of the products `n`, `t` and `b`
+// (three dot products, added as dot3() adds them) are each at least the
+// matching lane of `creases`: the three sums come out in the lanes of one
+// vector and are compared at once.
+inline bool withinCreases(const Lanes& n, const Lanes& t, const Lanes& b, const Lanes& creases)
+{
+    // Transposed: x holds the three x products, y the y ones, z the z ones.
+    const Lanes nt01 = __builtin_shufflevector(n, t, 0, 4, 1, 5);  // nx tx ny ty
+    const Lanes b0 = __builtin_shufflevector(b, b, 0, 3, 1, 3);    // bx -  by -
+    const Lanes x = __builtin_shufflevector(nt01, b0, 0, 1, 4, 7);
+    const Lanes y = __builtin_shufflevector(nt01, b0, 2, 3, 6, 7);
+    const Lanes z = __builtin_shufflevector(__builtin_shufflevector(n, t, 2, 6, 3, 7), b, 0, 1, 6, 7);
+    const Lanes sums = x + y + z;
+    const IntLanes below = sums < creases;
+    return (below[0] | below[1] | below[2]) == 0;
 }
 
 inline Lanes toLanes(const MeshMender::Vector3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
@@ -221,6 +284,8 @@ template <typename Visit> void FanGrouper::forEachPair(Visit visit) const
 // neighbours is within all three creases and the fan is connected, the
 // generic grouping would make one group of everything; this gives the same
 // vertex without building it. Anything else returns false, untouched.
+// Kept normals are the one of the fan's vertex, so their test does not depend
+// on the pair and is made once.
 bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
 {
     constexpr size_t kMaxCorners = 16;
@@ -228,9 +293,9 @@ bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
         return false;
     const uint32_t vertex = _indices[corners[0]];
     const uint8_t wrap = _wrap.empty() ? 0 : _wrap[corners[0]];
-    // Kept normals are all the one of the fan's only vertex.
+    const bool computeNormals = _settings.computeNormals;
     Lanes keptNormal = splat(0.0f);
-    if (!_settings.computeNormals)
+    if (!computeNormals)
     {
         const Vec3 kept = toVec(_vertices[vertex].normal);
         const float length = glm::length(kept);
@@ -238,52 +303,81 @@ bool FanGrouper::mendSmallSmoothFan(const uint32_t* corners, size_t count)
             return false;
         const Vec3 unit = kept / length;
         keptNormal = Lanes{unit.x, unit.y, unit.z, 0.0f};
+        // A lone corner has no neighbour to be compared with.
+        if (count > 1 && dot3(keptNormal, keptNormal) < _settings.normalCos)
+            return false;
     }
     Lanes normal[kMaxCorners], tangent[kMaxCorners], binormal[kMaxCorners];
     float weight[kMaxCorners];
-    uint32_t others[kMaxCorners][2];
+    // The corner's two other positions, padded to whole groups of four with
+    // values no position has (two different ones, so padding never matches).
+    alignas(16) uint32_t nextOf[kMaxCorners + 4], previousOf[kMaxCorners + 4];
     for (size_t i = 0; i < count; ++i)
     {
         const uint32_t corner = corners[i];
         if (_indices[corner] != vertex || (!_wrap.empty() && _wrap[corner] != wrap))
             return false;
-        const uint32_t first = corner - corner % 3;
-        const FaceFrame& face = _faces[first / 3];
+        const uint32_t faceIndex = corner / 3;
+        const uint32_t first = 3 * faceIndex;
+        const FaceFrame& face = _faces[faceIndex];
         // A face has tangents only where it has a normal.
         if (!face.hasTangents)
             return false;
-        normal[i] = _settings.computeNormals ? face.normal.unpackLanes() : keptNormal;
-        tangent[i] = face.tangent.unpackLanes();
-        binormal[i] = face.binormal.unpackLanes();
+        normal[i] = computeNormals ? unpackNormal(face) : keptNormal;
+        tangent[i] = unpackTangent(face);
+        binormal[i] = unpackBinormal(face);
         weight[i] = _settings.weight(face);
-        others[i][0] = _positionOf[_indices[first + (corner - first + 1) % 3]];
-        others[i][1] = _positionOf[_indices[first + (corner - first + 2) % 3]];
+        const uint32_t next = corner + 1 == first + 3 ? first : corner + 1;
+        const uint32_t previous = corner == first ? first + 2 : corner - 1;
+        nextOf[i] = _positionOf[_indices[next]];
+        previousOf[i] = _positionOf[_indices[previous]];
     }
+#ifdef __SSE2__
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(nextOf + count), _mm_set1_epi32(int32_t(kNoPosition)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(previousOf + count), _mm_set1_epi32(int32_t(kNoPosition - 1)));
+#else
+    for (size_t i = count; i < count + 4; ++i)
+    {
+        nextOf[i] = kNoPosition;
+        previousOf[i] = kNoPosition - 1;
+    }
+#endif
+
+    // Two corners are neighbours when one of their other positions is the
+    // same: an edge from this position. Compared one pair at a time with
+    // unpredictable branches, this was a fifth of the mend.
+    uint32_t viaNext[kMaxCorners], viaPrevious[kMaxCorners];
+    switch ((count + 3) / 4)
+    {
+    case 1: neighbourMasks<1>(nextOf, previousOf, count, viaNext, viaPrevious); break;
+    case 2: neighbourMasks<2>(nextOf, previousOf, count, viaNext, viaPrevious); break;
+    case 3: neighbourMasks<3>(nextOf, previousOf, count, viaNext, viaPrevious); break;
+    default: neighbourMasks<4>(nextOf, previousOf, count, viaNext, viaPrevious); break;
+    }
+    // Kept normals were judged above.
+    const Lanes creases{computeNormals ? _settings.normalCos : -std::numeric_limits<float>::infinity(),
+                        _settings.tangentCos, _settings.binormalCos, -std::numeric_limits<float>::infinity()};
     uint32_t neighbours[kMaxCorners] = {};
     for (size_t a = 0; a < count; ++a)
-        for (size_t b = a + 1; b < count; ++b)
-        {
-            const bool shareEdge = others[a][0] == others[b][0] || others[a][0] == others[b][1] ||
-                                   others[a][1] == others[b][0] || others[a][1] == others[b][1];
-            if (!shareEdge)
-                continue;
-            if (dot3(normal[a], normal[b]) < _settings.normalCos ||
-                dot3(tangent[a], tangent[b]) < _settings.tangentCos ||
-                dot3(binormal[a], binormal[b]) < _settings.binormalCos)
-                return false;
-            neighbours[a] |= 1u << b;
-            neighbours[b] |= 1u << a;
-        }
-    const uint32_t all = uint32_t((uint64_t(1) << count) - 1);
-    uint32_t reached = 1;
-    for (uint32_t previous = 0; reached != previous;)
     {
-        previous = reached;
-        for (size_t i = 0; i < count; ++i)
-            if (reached & (1u << i))
-                reached |= neighbours[i];
+        const uint32_t self = 1u << a;
+        neighbours[a] = (viaNext[a] | viaPrevious[a]) & ~self;
+        for (uint32_t pending = neighbours[a] & ~((self << 1) - 1); pending != 0; pending &= pending - 1)
+        {
+            const int b = __builtin_ctz(pending);
+            if (!withinCreases(normal[a] * normal[b], tangent[a] * tangent[b], binormal[a] * binormal[b], creases))
+                return false;
+        }
     }
-    if (reached != all)
+    // Connected: every corner is reached from the first through neighbours.
+    uint32_t reached = 1, visited = 0;
+    for (uint32_t frontier = 1; frontier != 0; frontier = reached & ~visited)
+    {
+        const int i = __builtin_ctz(frontier);
+        visited |= 1u << i;
+        reached |= neighbours[i];
+    }
+    if (reached != uint32_t((uint64_t(1) << count) - 1))
         return false;
 
     Lanes normalSum = splat(0.0f), tangentSum = splat(0.0f), binormalSum = splat(0.0f);

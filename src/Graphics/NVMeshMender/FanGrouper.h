@@ -3,10 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "Graphics/NVMeshMender/MeshMender.h"
 
@@ -55,23 +61,40 @@ struct PackedUnit
         return int16_t(f * 32767.0f + std::copysign(0.5f, f));
     }
     Vec3 unpack() const { return Vec3(float(x), float(y), float(z)) * (1.0f / 32767.0f); }
-    Lanes unpackLanes() const { return Lanes{float(x), float(y), float(z), 0.0f} * splat(1.0f / 32767.0f); }
 
     // PackedUnit(v / divisor) with one vector division instead of three
     // scalar ones (each some ten cycles, the bulk of the face frames' cost).
-    static PackedUnit quotient(const Vec3& v, float divisor)
+    static PackedUnit quotient(const Lanes& v, float divisor)
     {
-        const Lanes q = Lanes{v.x, v.y, v.z, 0.0f} / splat(divisor);
+        const Lanes q = v / splat(divisor);
         // copysign(0.5f, q): the sign bit of q on the bits of 0.5f.
         const IntLanes sign = (IntLanes)q & int32_t(0x80000000u);
         const IntLanes halfBits = sign | 0x3F000000;
         const Lanes rounded = q * splat(32767.0f) + (Lanes)halfBits;
-        const IntLanes packed = __builtin_convertvector(rounded, IntLanes);
         // Clamped as in pack(): a quotient a little past 1 would wrap round.
+        // Clamping the float lanes before the conversion gives the same
+        // integers (the quotient of finite values by a positive length is
+        // never NaN) in three lane operations instead of six scalar ones.
+#ifdef __SSE2__
+        const Lanes clamped = Lanes(_mm_max_ps(_mm_min_ps(__m128(rounded), _mm_set1_ps(32767.0f)), _mm_set1_ps(-32767.0f)));
+#else
+        const Lanes limit = splat(32767.0f);
+        const Lanes clamped = rounded > limit ? limit : (rounded < -limit ? -limit : rounded);
+#endif
+        const IntLanes packed = __builtin_convertvector(clamped, IntLanes);
         PackedUnit result;
-        result.x = int16_t(std::min(std::max(int32_t(packed[0]), -32767), 32767));
-        result.y = int16_t(std::min(std::max(int32_t(packed[1]), -32767), 32767));
-        result.z = int16_t(std::min(std::max(int32_t(packed[2]), -32767), 32767));
+#ifdef __SSE2__
+        // Already within 16 bits, so the saturating narrowing only narrows.
+        const __m128i narrow = _mm_packs_epi32(__m128i(packed), __m128i(packed));
+        const uint32_t xy = uint32_t(_mm_cvtsi128_si32(narrow));  // lane 0 in the low half
+        result.x = int16_t(xy & 0xFFFFu);
+        result.y = int16_t(xy >> 16);
+        result.z = int16_t(_mm_extract_epi16(narrow, 2));
+#else
+        result.x = int16_t(packed[0]);
+        result.y = int16_t(packed[1]);
+        result.z = int16_t(packed[2]);
+#endif
         return result;
     }
 };
@@ -86,6 +109,29 @@ struct FaceFrame
     bool hasTangents = false;
 };
 static_assert(sizeof(FaceFrame) == 24, "face frames are packed");
+
+// A packed vector of `face` as float lanes, bit-identical to unpack():
+// the three components are read as one 8-byte block and widened lane-wise,
+// five instructions where three scalar conversions take some fourteen. Read
+// for every corner of every fan, the unpacking was a sixth of the mend.
+inline Lanes unpackAt(const FaceFrame& face, size_t offset)
+{
+    const char* bytes = reinterpret_cast<const char*>(&face) + offset;
+#ifdef __SSE2__
+    // The fourth lane holds the next field's bits: zeroed by the mask.
+    const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i wide = _mm_srai_epi32(_mm_unpacklo_epi16(packed, packed), 16);
+    const __m128 lanes = _mm_and_ps(_mm_cvtepi32_ps(wide), _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+    return Lanes(lanes) * splat(1.0f / 32767.0f);
+#else
+    int16_t packed[3];
+    std::memcpy(packed, bytes, sizeof packed);
+    return Lanes{float(packed[0]), float(packed[1]), float(packed[2]), 0.0f} * splat(1.0f / 32767.0f);
+#endif
+}
+inline Lanes unpackNormal(const FaceFrame& face) { return unpackAt(face, offsetof(FaceFrame, normal)); }
+inline Lanes unpackTangent(const FaceFrame& face) { return unpackAt(face, offsetof(FaceFrame, tangent)); }
+inline Lanes unpackBinormal(const FaceFrame& face) { return unpackAt(face, offsetof(FaceFrame, binormal)); }
 
 // Tangent and binormal at a vertex with unit normal `n` from the summed face
 // vectors of their groups. Where a sum is missing or lies along the normal

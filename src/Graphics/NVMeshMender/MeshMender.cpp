@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -33,6 +34,26 @@ constexpr float kDegenerateSine = 1e-6f;
 
 // ---------------------------------------------------------------- Face frames
 
+// The face frames are computed on float lanes: every operation is the
+// lane-wise one of the glm expressions they replace (glm::cross, glm::dot), so
+// the results are the same bits in about half the instructions.
+inline Lanes positionLanes(const Vertex& vertex)
+{
+    // Position and s are adjacent: one 16-byte read, s dropped.
+    Lanes lanes;
+    std::memcpy(&lanes, reinterpret_cast<const char*>(&vertex) + offsetof(Vertex, pos), sizeof lanes);
+    return Lanes(IntLanes(lanes) & IntLanes{-1, -1, -1, 0});
+}
+
+inline Lanes cross(const Lanes& a, const Lanes& b)
+{
+    const Lanes aYZX = __builtin_shufflevector(a, a, 1, 2, 0, 3);
+    const Lanes aZXY = __builtin_shufflevector(a, a, 2, 0, 1, 3);
+    const Lanes bYZX = __builtin_shufflevector(b, b, 1, 2, 0, 3);
+    const Lanes bZXY = __builtin_shufflevector(b, b, 2, 0, 1, 3);
+    return aYZX * bZXY - bYZX * aZXY;
+}
+
 // `wrap` (empty or one flag per corner) adds 1 to a corner's s before the
 // derivation, for triangles that straddle a cylindrical seam. Sets the weight
 // scale in `settings` from the mean area.
@@ -53,12 +74,12 @@ std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std
         const Vertex& a = vertices[indices[3 * f]];
         const Vertex& b = vertices[indices[3 * f + 1]];
         const Vertex& c = vertices[indices[3 * f + 2]];
-        const Vec3 e1 = toVec(b.pos) - toVec(a.pos);
-        const Vec3 e2 = toVec(c.pos) - toVec(a.pos);
-        const Vec3 n = glm::cross(e1, e2);
-        const float twiceArea2 = glm::dot(n, n);
+        const Lanes e1 = positionLanes(b) - positionLanes(a);
+        const Lanes e2 = positionLanes(c) - positionLanes(a);
+        const Lanes n = cross(e1, e2);
+        const float twiceArea2 = dot3(n, n);
         // Also false for NaN and for overflowing coordinates.
-        if (!(twiceArea2 > minSine2 * glm::dot(e1, e1) * glm::dot(e2, e2)) || !std::isfinite(twiceArea2))
+        if (!(twiceArea2 > minSine2 * dot3(e1, e1) * dot3(e2, e2)) || !std::isfinite(twiceArea2))
             continue;
         const float twiceArea = std::sqrt(twiceArea2);
         face.normal = PackedUnit::quotient(n, twiceArea);
@@ -78,9 +99,9 @@ std::vector<FaceFrame> faceFrames(const std::vector<Vertex>& vertices, const std
         // The derivation divides both by det; only its sign survives the
         // normalisation.
         const float sign = det > 0.0f ? 1.0f : -1.0f;
-        const Vec3 t = sign * (e1 * dv2 - e2 * dv1);
-        const Vec3 bi = sign * (e2 * du1 - e1 * du2);
-        const float t2 = glm::dot(t, t), b2 = glm::dot(bi, bi);
+        const Lanes t = splat(sign) * (e1 * splat(dv2) - e2 * splat(dv1));
+        const Lanes bi = splat(sign) * (e2 * splat(du1) - e1 * splat(du2));
+        const float t2 = dot3(t, t), b2 = dot3(bi, bi);
         if (!(t2 > 0.0f) || !(b2 > 0.0f) || !std::isfinite(t2) || !std::isfinite(b2))
             continue;
         face.tangent = PackedUnit::quotient(t, std::sqrt(t2));
@@ -218,12 +239,21 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
     // addressable by 32-bit indices.
     if (uint64_t(vertices.size()) + indices.size() >= kNoIndex)
         return false;
+    std::vector<uint32_t> positionOf;
+    const uint32_t positionCount = positionIds(vertices, respectExistingSplits == DONT_RESPECT_SPLITS, positionOf);
+
+    // The corners around every position, in index-list order (counting sort).
+    // fanStart[p] first holds the end of fan p and is counted down to its
+    // start while the corners are filled in from the back. The count is made
+    // in the same sweep that checks the indices.
+    std::vector<uint32_t> fanStart(size_t(positionCount) + 1, 0);
     std::vector<uint8_t> used(vertices.size(), 0);
     for (unsigned index : indices)
     {
         if (index >= vertices.size())
             return false;
         used[index] = 1;
+        ++fanStart[positionOf[index]];
     }
 
     const std::vector<uint8_t> wrap =
@@ -231,15 +261,6 @@ bool MeshMender::Mend(std::vector<Vertex>& vertices, std::vector<unsigned int>& 
     MendSettings settings;
     const std::vector<FaceFrame> faces = faceFrames(vertices, indices, wrap, weightNormalsByArea, settings);
 
-    std::vector<uint32_t> positionOf;
-    const uint32_t positionCount = positionIds(vertices, respectExistingSplits == DONT_RESPECT_SPLITS, positionOf);
-
-    // The corners around every position, in index-list order (counting sort).
-    // fanStart[p] first holds the end of fan p and is counted down to its
-    // start while the corners are filled in from the back.
-    std::vector<uint32_t> fanStart(size_t(positionCount) + 1, 0);
-    for (unsigned index : indices)
-        ++fanStart[positionOf[index]];
     std::partial_sum(fanStart.begin(), fanStart.end(), fanStart.begin());
     // Every slot is written below; a vector would zero it first.
     const std::unique_ptr<uint32_t[]> fanCorners(new uint32_t[indices.size()]);
