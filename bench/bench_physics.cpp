@@ -434,10 +434,16 @@ void report(const char* scene, const char* figure)
     const double bareMedian = median(bare);
     const double managerBest = *std::min_element(manager.begin(), manager.end());
     const double bareBest = *std::min_element(bare.begin(), bare.end());
+    // The two runs of a pair follow each other, so their ratio is the least
+    // swayed by a machine whose load changes from one pair to the next.
+    std::vector<double> pairRatios;
+    for (size_t i = 0; i < manager.size() && i < bare.size(); ++i)
+        pairRatios.push_back(manager[i] / bare[i]);
     std::printf("physics (%s): PhysicsManager/bare Bullet ratio %.3f (CPU time per step, medians of %zu runs of "
-                "%d steps: %.3f ms vs %.3f ms; best runs %.3f ms vs %.3f ms, ratio %.3f)\n",
+                "%d steps: %.3f ms vs %.3f ms; best runs %.3f ms vs %.3f ms, ratio %.3f; median of the pairs' "
+                "ratios %.3f)\n",
                 scene, managerMedian / bareMedian, manager.size(), STEPS, managerMedian, bareMedian, managerBest,
-                bareBest, managerBest / bareBest);
+                bareBest, managerBest / bareBest, median(pairRatios));
     printFigure(figure, managerMedian, bareMedian, "ratio<=1.10");
 
     const FinalPoses& a = finalPoses[key(scene, Side::Manager)];
