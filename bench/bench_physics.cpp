@@ -1,39 +1,55 @@
-// PhysicsManager::simulate against bare Bullet stepping the same bodies.
+// PhysicsManager::simulate against bare Bullet stepping the same bodies, on
+// two scenes:
 //
-// The scene: a 512 x 512 triangle-mesh ground (522,242 triangles under a
-// quantized BVH), a six-wheeled vehicle (convex-hull body, cylinder wheels on
-// hinge-2 suspension, four driven wheels) and 200 dynamic boxes dropped in
-// its path. Both worlds are built in the same order with the same shapes,
-// settings, collision filters and joints; the bare one is what a program
-// without the scene-object synchronisation would do. Each run is 600 steps
-// of 1/60 s (ten simulated seconds: the boxes fall and settle, and the
-// vehicle drives into them). Runs alternate between the two worlds; the
-// ratio line gives the best CPU times, which machine load shared with other
-// work skews least, and the medians, which the figure line carries.
+// "town": the default map and the default bus, loaded as the program loads
+// them (managers, bus, map, bus put at the map's start; the camera, lights,
+// sky and display add no bodies and are left out). The bus is driven by a
+// fixed sequence of the driver's keys through the program's own input
+// handling: engine on, hand brake off, first gear, accelerator held
+// throughout, steering right and then left. Run from the data folder
+// (`./lindora bench` does); elsewhere this scene is skipped.
 //
-// The ground goes through the program's own path: a Model uploaded by the
-// OpenGL driver, handed to an RModel, read by PhysicalBodyBvtTriangleMesh.
+// "boxes": a 512 x 512 triangle-mesh ground (522,242 triangles), a
+// six-wheeled vehicle (convex-hull body, cylinder wheels on hinge-2
+// suspension, four driven wheels) and 200 dynamic boxes dropped in its path.
+//
+// The bare side loads the same scene and then steps its bodies and joints in
+// a world of its own (BareWorld.h): the very same objects, so nothing can
+// drift, and nothing of ours runs in its steps. Each run is 600 steps of
+// 1/60 s, each scene and side loaded afresh; only the world steps are timed,
+// by the CPU time of this thread (OpenAL and the OpenGL driver run threads
+// of their own). Runs alternate between the two sides (nine pairs for the
+// town, five for the boxes), after one untimed pair; the figure lines carry
+// the medians, the ratio lines also the best runs. After the last run of each side the poses of every body are
+// compared: with the same bodies, the same inputs and the same world, they
+// must be identical.
+//
 // Model needs a current OpenGL context for its buffers, so this program
-// opens a hidden window (run it under xvfb-run without a display). The
-// upload happens once, before anything is timed.
+// opens a hidden window (run it under xvfb-run without a display).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
-#include <limits>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "BareWorld.h"
 #include "Figures.h"
 #include "HiddenContext.h"
 #include "QuietOutput.h"
 #include <benchmark/benchmark.h>
 
+#include "Graphics/GraphicsManager.h"
 #include "Graphics/Model.h"
 #include "Graphics/OGLDriver.h"
 #include "Graphics/RModel.h"
+#include "application/DriverInput.h"
+#include "application/GameConfig.h"
 #include "physics/CollisionGroups.h"
 #include "physics/ConstraintHinge2.h"
 #include "physics/PhysicalBodyBox.h"
@@ -41,25 +57,27 @@
 #include "physics/PhysicalBodyConvexHull.h"
 #include "physics/PhysicalBodyCylinder.h"
 #include "physics/PhysicsManager.h"
+#include "resources/ResourceManager.h"
+#include "scene/Helpers.h"
 #include "scene/SceneManager.h"
+#include "sound/SoundManager.h"
+#include "vehicle/Bus.h"
 
 namespace
 {
-constexpr int GRID = 512;
-constexpr int BOXES = 200;
 constexpr int STEPS = 600;
-constexpr int PAIRS = 5;
 constexpr float STEP = 1.0f / 60.0f;
 
-// Collision groups and masks as the program uses them.
-constexpr short GROUND_GROUP = COL_GROUND, GROUND_MASK = COL_MASK_GROUND;
-constexpr short BUS_GROUP = COL_BUS_BODY, BUS_MASK = COL_MASK_BUS;
-constexpr short WHEEL_GROUP = COL_BUS_WHEEL, WHEEL_MASK = COL_MASK_BUS;
-constexpr short BOX_GROUP = COL_PLACED_OBJECT, BOX_MASK = COL_MASK_BOX;
+GameConfig config;
 
-const glm::vec3 BUS_HALF_EXTENTS(1.25f, 0.9f, 5.5f);
-const float BUS_MASS = 4000.0f;
-const glm::vec3 BUS_START(0.0f, 2.5f, 0.0f);
+// ---------------------------------------------------------------- boxes
+
+constexpr int GRID = 512;
+constexpr int BOXES = 200;
+
+const glm::vec3 VEHICLE_HALF_EXTENTS(1.25f, 0.9f, 5.5f);
+const float VEHICLE_MASS = 4000.0f;
+const glm::vec3 VEHICLE_START(0.0f, 2.5f, 0.0f);
 const btVector3 WHEEL_SIZE(0.35f, 1.0f, 1.0f);  // x-aligned: width, diameter, diameter
 const float WHEEL_MASS = 100.0f;
 const float WHEEL_TORQUE = 900.0f;
@@ -77,33 +95,6 @@ const WheelPlace WHEELS[] = {
 glm::vec3 boxPlace(int i)
 {
     return glm::vec3(-15.0f + 1.6f * (i % 20), 3.0f + 1.2f * (i % 3), -10.0f - 1.6f * (i / 20));
-}
-
-std::vector<glm::vec3> busHull()
-{
-    std::vector<glm::vec3> points;
-    for (int i = 0; i < 8; ++i)
-        points.emplace_back((i & 1) ? BUS_HALF_EXTENTS.x : -BUS_HALF_EXTENTS.x,
-                            (i & 2) ? BUS_HALF_EXTENTS.y : -BUS_HALF_EXTENTS.y,
-                            (i & 4) ? BUS_HALF_EXTENTS.z : -BUS_HALF_EXTENTS.z);
-    return points;
-}
-
-// The suspension settings the bus gives its hinge-2 joints.
-void tuneSuspension(btHinge2Constraint* joint)
-{
-    joint->setStiffness(2, 60000.0f);
-    joint->setDamping(2, 3000.0f);
-    joint->setLinearUpperLimit(btVector3(0.0f, 0.0f, 0.25f));
-    joint->setLinearLowerLimit(btVector3(0.0f, 0.0f, -0.14f));
-    joint->setUpperLimit(0.0f);
-    joint->setLowerLimit(0.0f);
-}
-
-void drive(const std::vector<btRigidBody*>& wheels)
-{
-    for (btRigidBody* wheel : wheels)
-        wheel->applyTorque(wheel->getWorldTransform().getBasis().getColumn(0) * -WHEEL_TORQUE);
 }
 
 RModel* makeGround()
@@ -137,251 +128,365 @@ RModel* makeGround()
 
 RModel* groundModel = nullptr;
 
-// The scene as the program builds it: scene objects with bodies from the
-// physics manager, the vehicle assembled at the origin and then placed.
-class ManagerScene
+// Scene objects with bodies from the physics manager, the vehicle assembled
+// at the origin and then placed, as the program builds its bus.
+class BoxesScene
 {
 public:
-    ManagerScene()
+    static constexpr const char* kName = "boxes";
+    static constexpr int kPairs = 5;
+
+    BoxesScene()
     {
         _physics = new PhysicsManager;
         _scene = new SceneManager(_physics, nullptr);
 
-        PhysicalBody* ground = _physics->createPhysicalBodyBvtTriangleMesh(groundModel, GROUND_GROUP, GROUND_MASK);
+        PhysicalBody* ground = _physics->createPhysicalBodyBvtTriangleMesh(groundModel, COL_GROUND, COL_MASK_GROUND);
         ground->setRestitution(0.9f);
         ground->getRigidBody()->setFriction(1.0f);
         _scene->addSceneObject("terrain")->addComponent(ground);
 
-        SceneObject* busObject = _scene->addSceneObject("bus");
-        std::vector<glm::vec3> hull = busHull();
-        _bus = _physics->createPhysicalBodyConvexHull(hull.data(), static_cast<unsigned int>(hull.size()), BUS_MASS,
-                                                      BUS_GROUP, BUS_MASK);
-        _bus->getRigidBody()->setActivationState(DISABLE_DEACTIVATION);
-        busObject->addComponent(_bus);
+        SceneObject* vehicleObject = _scene->addSceneObject("vehicle");
+        for (int i = 0; i < 8; ++i)
+            _hull.emplace_back((i & 1) ? VEHICLE_HALF_EXTENTS.x : -VEHICLE_HALF_EXTENTS.x,
+                               (i & 2) ? VEHICLE_HALF_EXTENTS.y : -VEHICLE_HALF_EXTENTS.y,
+                               (i & 4) ? VEHICLE_HALF_EXTENTS.z : -VEHICLE_HALF_EXTENTS.z);
+        _vehicle = _physics->createPhysicalBodyConvexHull(_hull.data(), static_cast<unsigned int>(_hull.size()),
+                                                          VEHICLE_MASS, COL_BUS_BODY, COL_MASK_BUS);
+        _vehicle->getRigidBody()->setActivationState(DISABLE_DEACTIVATION);
+        vehicleObject->addComponent(_vehicle);
         for (const WheelPlace& place : WHEELS)
         {
             SceneObject* wheelObject = _scene->addSceneObject("wheel");
             wheelObject->setPosition(place.position);
             PhysicalBody* wheel =
-                _physics->createPhysicalBodyCylinder(WHEEL_SIZE, WHEEL_MASS, ALIGN_X, WHEEL_GROUP, WHEEL_MASK);
+                _physics->createPhysicalBodyCylinder(WHEEL_SIZE, WHEEL_MASS, ALIGN_X, COL_BUS_WHEEL, COL_MASK_BUS);
             wheel->getRigidBody()->setFriction(10.0f);
             wheel->setRestitution(0.1f);
             wheelObject->addComponent(wheel);
             const glm::vec3& p = place.position;
             ConstraintHinge2* joint = _physics->createConstraintHinge2(
-                _bus, wheel, btVector3(p.x, p.y, p.z), btVector3(0, 1, 0), btVector3(1, 0, 0));
-            tuneSuspension(joint->getBulletConstraint());
+                _vehicle, wheel, btVector3(p.x, p.y, p.z), btVector3(0, 1, 0), btVector3(1, 0, 0));
+            btHinge2Constraint* hinge = joint->getBulletConstraint();
+            hinge->setStiffness(2, 60000.0f);
+            hinge->setDamping(2, 3000.0f);
+            hinge->setLinearUpperLimit(btVector3(0.0f, 0.0f, 0.25f));
+            hinge->setLinearLowerLimit(btVector3(0.0f, 0.0f, -0.14f));
+            hinge->setUpperLimit(0.0f);
+            hinge->setLowerLimit(0.0f);
             if (place.driven)
                 _driven.push_back(wheel->getRigidBody());
         }
-        busObject->setPosition(BUS_START);
+        vehicleObject->setPosition(VEHICLE_START);
 
         for (int i = 0; i < BOXES; ++i)
         {
             SceneObject* boxObject = _scene->addSceneObject("box");
             boxObject->setPosition(boxPlace(i));
             boxObject->addComponent(
-                _physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 20.0f, BOX_GROUP, BOX_MASK));
+                _physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 20.0f, COL_PLACED_OBJECT, COL_MASK_BOX));
         }
         _physics->play();
     }
 
-    ~ManagerScene()
+    ~BoxesScene()
     {
         _physics->drop();
         delete _scene;
     }
 
-    void step()
-    {
-        _physics->simulate(STEP);
-        drive(_driven);
-    }
+    PhysicsManager* physics() const { return _physics; }
+    btTransform vehiclePose() const { return _vehicle->getRigidBody()->getWorldTransform(); }
 
-    btTransform busPose() const { return _bus->getRigidBody()->getWorldTransform(); }
+    void before(int) {}
+
+    // The driven wheels' torque, after the step as the bus applies its own.
+    void after(int)
+    {
+        for (btRigidBody* wheel : _driven)
+            wheel->applyTorque(wheel->getWorldTransform().getBasis().getColumn(0) * -WHEEL_TORQUE);
+    }
 
 private:
     PhysicsManager* _physics;
     SceneManager* _scene;
-    PhysicalBody* _bus;
+    PhysicalBody* _vehicle;
+    std::vector<glm::vec3> _hull;  // the hull body reads its points from here
     std::vector<btRigidBody*> _driven;
 };
 
-// The same bodies straight on Bullet, added and placed in the same order:
-// built at the origin, added to the world, then moved where the manager's
-// scene objects put them.
-class BareScene
+// ---------------------------------------------------------------- town
+
+// A key reader with the given keys down and every other key up.
+KeyReader keysDown(std::vector<int> keys)
+{
+    return [keys](int key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end() ? GLFW_PRESS : GLFW_RELEASE;
+    };
+}
+
+class TownScene
 {
 public:
-    BareScene()
-        : _collisionConfiguration(btDefaultCollisionConstructionInfo()),
-          _dispatcher(&_collisionConfiguration),
-          _world(&_dispatcher, &_broadphase, &_solver, &_collisionConfiguration),
-          _mesh(true, false)
+    static constexpr const char* kName = "town";
+    // Its steps are short and a load's disturbance weighs more on them.
+    static constexpr int kPairs = 9;
+
+    TownScene()
     {
-        _world.setGravity(btVector3(0.0f, -10.0f, 0.0f));
-
-        const unsigned int* indices = groundModel->getIndices();
-        const Vertex* vertices = groundModel->getVertices();
-        const int triangles = static_cast<int>(groundModel->getIndicesSize() / 3);
-        _mesh.preallocateVertices(triangles * 3);
-        _mesh.preallocateIndices(triangles * 3);
-        for (unsigned int i = 0; i + 2 < groundModel->getIndicesSize(); i += 3)
+        _physics = new PhysicsManager;
+        _sound = new SoundManager;
+        _scene = new SceneManager(_physics, _sound);
+        _bus = new Bus(_scene, _physics, _sound, config.busModel);
+        _scene->loadScene(config.mapName);
+        if (SceneObject* busObject = _bus->getSceneObject())
         {
-            const glm::vec3& a = vertices[indices[i]].position;
-            const glm::vec3& b = vertices[indices[i + 1]].position;
-            const glm::vec3& c = vertices[indices[i + 2]].position;
-            _mesh.addTriangle(btVector3(a.x, a.y, a.z), btVector3(b.x, b.y, b.z), btVector3(c.x, c.y, c.z), false);
+            const BusStart& start = _scene->getBusStart();
+            busObject->setPosition(start.position);
+            busObject->setRotation(start.rotation.x, degToRad(start.rotation.y), start.rotation.z);
         }
-        btRigidBody* ground = addBody(new btBvhTriangleMeshShape(&_mesh, true, true), 0.0f, GROUND_GROUP,
-                                      GROUND_MASK, glm::vec3(0.0f));
-        ground->setRestitution(0.9f);
-        ground->setFriction(1.0f);
-
-        const std::vector<glm::vec3> hull = busHull();
-        _bus = addBody(new btConvexHullShape(&hull[0].x, static_cast<int>(hull.size()), sizeof(glm::vec3)), BUS_MASS,
-                       BUS_GROUP, BUS_MASK, glm::vec3(0.0f));
-        _bus->setActivationState(DISABLE_DEACTIVATION);
-        std::vector<btRigidBody*> wheels;
-        for (const WheelPlace& place : WHEELS)
-        {
-            btRigidBody* wheel = addBody(new btCylinderShapeX(WHEEL_SIZE * 0.5f), WHEEL_MASS, WHEEL_GROUP,
-                                         WHEEL_MASK, place.position);
-            wheel->setFriction(10.0f);
-            wheel->setRestitution(0.1f);
-            btVector3 anchor(place.position.x, place.position.y, place.position.z);
-            btVector3 axis1(0, 1, 0), axis2(1, 0, 0);
-            btHinge2Constraint* joint = new btHinge2Constraint(*_bus, *wheel, anchor, axis1, axis2);
-            _world.addConstraint(joint, true);
-            tuneSuspension(joint);
-            _constraints.push_back(joint);
-            wheels.push_back(wheel);
-            if (place.driven)
-                _driven.push_back(wheel);
-        }
-        place(_bus, BUS_START);
-        for (size_t i = 0; i < wheels.size(); ++i)
-            place(wheels[i], BUS_START + WHEELS[i].position);
-
-        for (int i = 0; i < BOXES; ++i)
-            addBody(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 20.0f, BOX_GROUP, BOX_MASK, boxPlace(i));
+        _input.bus = _bus;
+        _physics->play();
     }
 
-    ~BareScene()
+    // As the program shuts down: the bus first, then the managers.
+    ~TownScene()
     {
-        for (btTypedConstraint* constraint : _constraints)
-        {
-            _world.removeConstraint(constraint);
-            delete constraint;
-        }
-        for (size_t i = 0; i < _bodies.size(); ++i)
-        {
-            _world.removeRigidBody(_bodies[i]);
-            delete _bodies[i]->getMotionState();
-            delete _bodies[i]->getCollisionShape();
-            delete _bodies[i];
-        }
+        _physics->stop();
+        _bus->drop();
+        _sound->drop();
+        _physics->drop();
+        delete _scene;
+        GraphicsManager::getInstance()->release();
     }
 
-    void step()
+    PhysicsManager* physics() const { return _physics; }
+    btTransform vehiclePose() const
     {
-        _world.stepSimulation(STEP, 2, STEP);
-        drive(_driven);
+        const PhysicalBody* body = _bus->getChassisBody();
+        return body != nullptr ? body->getRigidBody()->getWorldTransform() : btTransform::getIdentity();
     }
 
-    btTransform busPose() const { return _bus->getWorldTransform(); }
+    // The driver's keys before each step, as the frame loop reads them: at
+    // the start one press each of 0 (engine), space (hand brake off) and
+    // left shift (neutral to first gear); then the accelerator throughout,
+    // the wheel to the right for two seconds from 2 s and to the left for
+    // two seconds from 5 s, centring in between.
+    void before(int step)
+    {
+        if (step == 0)
+            for (int key : {GLFW_KEY_0, GLFW_KEY_SPACE, GLFW_KEY_LEFT_SHIFT})
+                switchKeys(keysDown({key}), _input);
+        std::vector<int> held = {GLFW_KEY_UP};
+        if (step >= 120 && step < 240)
+            held.push_back(GLFW_KEY_RIGHT);
+        if (step >= 300 && step < 420)
+            held.push_back(GLFW_KEY_LEFT);
+        readInput(keysDown(held), STEP, _input);
+    }
+
+    void after(int) { _bus->updatePhysics(STEP); }
 
 private:
-    btRigidBody* addBody(btCollisionShape* shape, float mass, short group, short mask, glm::vec3 at)
-    {
-        btVector3 inertia(0.0f, 0.0f, 0.0f);
-        if (mass > 0.0f)
-            shape->calculateLocalInertia(mass, inertia);
-        btDefaultMotionState* motionState = new btDefaultMotionState(btTransform::getIdentity());
-        btRigidBody* body = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(mass, motionState, shape, inertia));
-        _world.addRigidBody(body, group, mask);
-        _bodies.push_back(body);
-        place(body, at);
-        return body;
-    }
-
-    static void place(btRigidBody* body, glm::vec3 at)
-    {
-        const btTransform transform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
-        body->setCenterOfMassTransform(transform);
-        body->getMotionState()->setWorldTransform(transform);
-        body->activate(false);
-    }
-
-    btDbvtBroadphase _broadphase;
-    btDefaultCollisionConfiguration _collisionConfiguration;
-    btCollisionDispatcher _dispatcher;
-    btSequentialImpulseConstraintSolver _solver;
-    btDiscreteDynamicsWorld _world;
-    btTriangleMesh _mesh;
-    std::vector<btRigidBody*> _bodies;
-    std::vector<btTypedConstraint*> _constraints;
-    std::vector<btRigidBody*> _driven;
-    btRigidBody* _bus = nullptr;
+    PhysicsManager* _physics;
+    SoundManager* _sound;
+    SceneManager* _scene;
+    Bus* _bus;
+    DriverInput _input;
 };
 
-// The vehicle's pose after the last run of each kind: equal poses show that
-// both sides stepped the very same simulation.
-std::map<std::string, btTransform> finalPoses;
+// ---------------------------------------------------------------- runs
+
+enum class Side
+{
+    Manager,
+    Bare
+};
+
+// Each run's CPU time per step, in milliseconds, by scene and side; the
+// untimed first pair is not kept.
+std::map<std::string, std::vector<double>> stepTimes;
+
+std::string key(const char* scene, Side side)
+{
+    return std::string(scene) + (side == Side::Manager ? " manager" : " bare");
+}
+
+// The pose of every rigid body at the end of a side's last run, in the
+// world's order (the bare world keeps the manager's), and the vehicle's.
+struct FinalPoses
+{
+    std::vector<btTransform> bodies;
+    btTransform vehicle;
+};
+std::map<std::string, FinalPoses> finalPoses;
+
+FinalPoses posesOf(const btDiscreteDynamicsWorld& world, const btTransform& vehicle)
+{
+    FinalPoses poses;
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        poses.bodies.push_back(objects[i]->getWorldTransform());
+    poses.vehicle = vehicle;
+    return poses;
+}
+
+// Sends standard error to /dev/null while it lives, when asked: the loaders'
+// complaints (a sound with no device, say) are the same at every load, and
+// the untimed first runs have shown them already.
+class QuietErrors
+{
+public:
+    explicit QuietErrors(bool quiet)
+    {
+        if (!quiet)
+            return;
+        std::fflush(stderr);
+        _saved = dup(STDERR_FILENO);
+        const int sink = open("/dev/null", O_WRONLY);
+        if (_saved >= 0 && sink >= 0)
+            dup2(sink, STDERR_FILENO);
+        if (sink >= 0)
+            close(sink);
+    }
+    ~QuietErrors()
+    {
+        if (_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    int _saved = -1;
+};
 
 template <typename Scene>
-void runScene(benchmark::State& state, const char* name)
+void run(benchmark::State& state, Side side, bool timed)
 {
     std::unique_ptr<Scene> scene;
+    std::unique_ptr<BareWorld> bare;
     {
         QuietOutput quiet;
+        QuietErrors quietErrors(timed);
         scene.reset(new Scene);
+        if (side == Side::Bare)
+            bare.reset(new BareWorld(scene->physics()->getDynamicsWorld()));
     }
+    if (bare != nullptr && (bare->unmatchedBoxes > 0 || bare->differentKinds > 0))
+        std::fprintf(stderr, "physics (%s): %d bodies entered the bare world with other broadphase boxes\n",
+                     Scene::kName, bare->unmatchedBoxes);
+    double seconds = 0.0;
     for (auto _ : state)
-        scene->step();
-    finalPoses[name] = scene->busPose();
+    {
+        for (int i = 0; i < STEPS; ++i)
+        {
+            scene->before(i);
+            const double start = threadSeconds();
+            if (bare != nullptr)
+                bare->step(STEP);
+            else
+                scene->physics()->simulate(STEP);
+            seconds += threadSeconds() - start;
+            scene->after(i);
+        }
+    }
+    const double msPerStep = seconds * 1e3 / STEPS;
+    state.counters["step_ms"] = msPerStep;
+    if (timed)
+        stepTimes[key(Scene::kName, side)].push_back(msPerStep);
+    finalPoses[key(Scene::kName, side)] =
+        posesOf(bare != nullptr ? bare->world() : *scene->physics()->getDynamicsWorld(), scene->vehiclePose());
+
     QuietOutput quiet;
+    QuietErrors quietErrors(timed);
+    bare.reset();
     scene.reset();
 }
 
-void BM_PhysicsManagerSimulate(benchmark::State& state)
+template <typename Scene>
+void registerPairs()
 {
-    runScene<ManagerScene>(state, "manager");
+    for (int i = 0; i <= Scene::kPairs; ++i)
+    {
+        const bool timed = i > 0;
+        const std::string suffix = timed ? "" : "/untimed";
+        for (Side side : {Side::Manager, Side::Bare})
+            benchmark::RegisterBenchmark((key(Scene::kName, side) + suffix).c_str(),
+                                         [side, timed](benchmark::State& state) { run<Scene>(state, side, timed); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+    }
 }
 
-void BM_BareBulletStep(benchmark::State& state)
+// The ratio line, the figure line and whether every body ended where it
+// ended in the other world.
+void report(const char* scene, const char* figure)
 {
-    runScene<BareScene>(state, "bare");
+    const std::vector<double>& manager = stepTimes[key(scene, Side::Manager)];
+    const std::vector<double>& bare = stepTimes[key(scene, Side::Bare)];
+    if (manager.empty() || bare.empty())
+        return;
+    const double managerMedian = median(manager);
+    const double bareMedian = median(bare);
+    const double managerBest = *std::min_element(manager.begin(), manager.end());
+    const double bareBest = *std::min_element(bare.begin(), bare.end());
+    // The two runs of a pair follow each other, so their ratio is the least
+    // swayed by a machine whose load changes from one pair to the next.
+    std::vector<double> pairRatios;
+    for (size_t i = 0; i < manager.size() && i < bare.size(); ++i)
+        pairRatios.push_back(manager[i] / bare[i]);
+    std::printf("physics (%s): PhysicsManager/bare Bullet ratio %.3f (CPU time per step, medians of %zu runs of "
+                "%d steps: %.3f ms vs %.3f ms; best runs %.3f ms vs %.3f ms, ratio %.3f; median of the pairs' "
+                "ratios %.3f)\n",
+                scene, managerMedian / bareMedian, manager.size(), STEPS, managerMedian, bareMedian, managerBest,
+                bareBest, managerBest / bareBest, median(pairRatios));
+    printFigure(figure, managerMedian, bareMedian, "ratio<=1.10");
+
+    const FinalPoses& a = finalPoses[key(scene, Side::Manager)];
+    const FinalPoses& b = finalPoses[key(scene, Side::Bare)];
+    size_t differing = 0;
+    double largest = 0.0;
+    for (size_t i = 0; i < a.bodies.size() && i < b.bodies.size(); ++i)
+    {
+        const btTransform& p = a.bodies[i];
+        const btTransform& q = b.bodies[i];
+        if (p.getOrigin() == q.getOrigin() && p.getBasis() == q.getBasis())
+            continue;
+        ++differing;
+        largest = std::max(largest, double(p.getOrigin().distance(q.getOrigin())));
+    }
+    const btVector3& at = a.vehicle.getOrigin();
+    if (differing == 0 && a.bodies.size() == b.bodies.size())
+        std::printf("physics (%s): final poses of all %zu bodies identical in both worlds; vehicle at (%.3f, %.3f, "
+                    "%.3f)\n",
+                    scene, a.bodies.size(), at.x(), at.y(), at.z());
+    else
+        std::printf("physics (%s): final poses DIFFERENT in both worlds: %zu of %zu bodies (%zu in the bare world), "
+                    "up to %.4f m apart; vehicle at (%.3f, %.3f, %.3f) and (%.3f, %.3f, %.3f)\n",
+                    scene, differing, a.bodies.size(), b.bodies.size(), largest, at.x(), at.y(), at.z(),
+                    b.vehicle.getOrigin().x(), b.vehicle.getOrigin().y(), b.vehicle.getOrigin().z());
 }
-
-// Keeps every run's CPU time per step of each benchmark.
-class TimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double best(const std::string& name)
-    {
-        const std::vector<double>& t = times[name];
-        return t.empty() ? 0.0 : *std::min_element(t.begin(), t.end());
-    }
-
-    std::map<std::string, std::vector<double>> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // The bus's sounds load without a sound device: OpenAL's null output
+    // unless the caller chose otherwise.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    {
+        QuietOutput quiet;
+        loadGameConfig("game.xml", config);
+    }
+    const bool town = !config.mapName.empty();
+    if (!town)
+        std::fprintf(stderr, "bench_physics: game.xml names no map here; the town is skipped (run it in the data "
+                             "folder, build/data)\n");
+
     GLFWwindow* window = openHiddenContext("bench_physics");
     if (window == nullptr)
         return 1;
@@ -390,40 +495,20 @@ int main(int argc, char** argv)
         groundModel = makeGround();
     }
 
-    for (int i = 0; i < PAIRS; ++i)
-    {
-        benchmark::RegisterBenchmark("BM_PhysicsManagerSimulate", BM_PhysicsManagerSimulate)
-            ->Iterations(STEPS)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_BareBulletStep", BM_BareBulletStep)
-            ->Iterations(STEPS)
-            ->Unit(benchmark::kMillisecond);
-    }
+    if (town)
+        registerPairs<TownScene>();
+    registerPairs<BoxesScene>();
     benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 
-    const double manager = reporter.best("BM_PhysicsManagerSimulate");
-    const double bare = reporter.best("BM_BareBulletStep");
-    if (manager > 0.0 && bare > 0.0)
-    {
-        const double managerMedian = median(reporter.times["BM_PhysicsManagerSimulate"]);
-        const double bareMedian = median(reporter.times["BM_BareBulletStep"]);
-        printf("physics: PhysicsManager/bare Bullet ratio %.3f (best CPU time per step %.3f ms vs %.3f ms, "
-               "%d-step runs; medians of %zu runs %.3f ms vs %.3f ms, ratio %.3f)\n",
-               manager / bare, manager, bare, STEPS, reporter.times["BM_BareBulletStep"].size(), managerMedian,
-               bareMedian, managerMedian / bareMedian);
-        printFigure("physics_step_ms", managerMedian, bareMedian, "ratio<=1.10");
-        const btTransform& a = finalPoses["manager"];
-        const btTransform& b = finalPoses["bare"];
-        printf("physics: final vehicle pose (%.3f, %.3f, %.3f) %s in both worlds\n", a.getOrigin().x(),
-               a.getOrigin().y(), a.getOrigin().z(),
-               a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation() ? "identical" : "DIFFERENT");
-    }
+    report(TownScene::kName, "physics_town_step_ms");
+    report(BoxesScene::kName, "physics_step_ms");
 
     {
         QuietOutput quiet;
         delete groundModel;
+        ResourceManager::getInstance()->clear();
     }
     OGLDriver::getInstance()->release();
     closeHiddenContext(window);

@@ -49,7 +49,8 @@ PhysicalBody::PhysicalBody(float mass)
       _motionState(nullptr),
       _mass(mass),
       _defaultPosition(0.0f, 0.0f, 0.0f),
-      _syncFromObject(true)
+      _syncFromObject(true),
+      _objectHoldsPose(false)
 {
     if (!std::isfinite(mass) || mass < 0.0f)
     {
@@ -110,6 +111,7 @@ void PhysicalBody::buildRigidBody(btCollisionShape* shape, const btVector3& orig
 
     btRigidBody::btRigidBodyConstructionInfo info(_mass, _motionState, _collisionShape, inertia);
     _rigidBody = new btRigidBody(info);
+    _objectHoldsPose = false;
 }
 
 void PhysicalBody::setRestitution(float restitution)
@@ -132,10 +134,17 @@ void PhysicalBody::removeConstraint(Constraint* constraint)
 
 void PhysicalBody::update()
 {
-    if (_object == nullptr || _rigidBody == nullptr || !_object->isActive())
+    if (_object == nullptr || _rigidBody == nullptr || !(_mass > 0.0f))
         return;
-    if (!(_mass > 0.0f))
+    // isActive() is Bullet's own test for syncing the motion state after a
+    // step (the world never syncs all motion states here).
+    if (_objectHoldsPose && !_rigidBody->isActive())
         return;
+    if (!_object->isActive())
+    {
+        _objectHoldsPose = false;
+        return;
+    }
 
     btTransform transform;
     _motionState->getWorldTransform(transform);
@@ -148,12 +157,14 @@ void PhysicalBody::update()
     _object->setPosition(origin.x(), origin.y(), origin.z());
     _object->setRotationQuaternion(rotation.x(), rotation.y(), rotation.z(), rotation.w());
     _syncFromObject = true;
+    _objectHoldsPose = true;
 }
 
 void PhysicalBody::changedTransform()
 {
     if (!_syncFromObject || _object == nullptr || _rigidBody == nullptr)
         return;
+    _objectHoldsPose = false;
 
     const btTransform transform = rigidTransformFromMatrix(_object->getGlobalTransformMatrix());
     _rigidBody->setCenterOfMassTransform(transform);

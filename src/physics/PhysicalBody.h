@@ -42,7 +42,10 @@ public:
     virtual void updateBody();
 
     // Body -> object, after each world step: only dynamic bodies of active
-    // objects write, and the write is not fed back into the world.
+    // objects write, and the write is not fed back into the world. A body
+    // that sleeps writes nothing once its object holds its pose: Bullet does
+    // not touch a sleeping body's motion state, so the write would give the
+    // object what it has and tell its components of a change that is none.
     void update();
 
     btRigidBody* getRigidBody() const { return _rigidBody; }
@@ -82,6 +85,9 @@ protected:
     btVector3 _defaultPosition;
     std::vector<Constraint*> _constraints;
     bool _syncFromObject;
+    // The object holds the pose update() last wrote, and nothing has moved
+    // the object or set the motion state since.
+    bool _objectHoldsPose;
 };
 
 #endif

@@ -56,6 +56,7 @@ PhysicsManager::~PhysicsManager()
         delete body;
     }
     _physicalBodies.clear();
+    _dynamicBodies.clear();
 
     destroyPhysicsWorld();
 }
@@ -96,8 +97,8 @@ void PhysicsManager::simulate(float deltaTime)
     if (!(deltaTime >= 0.0f) || !std::isfinite(deltaTime))
         deltaTime = 0.0f;
     _dynamicsWorld->stepSimulation(deltaTime, MAX_SUB_STEPS, FIXED_TIME_STEP);
-    for (int i = 0; i < _physicalBodies.size(); ++i)
-        _physicalBodies[i]->update();
+    for (int i = 0; i < _dynamicBodies.size(); ++i)
+        _dynamicBodies[i]->update();
 }
 
 template <typename Body>
@@ -105,6 +106,9 @@ Body* PhysicsManager::addBody(Body* body, short collisionGroup, short collisionM
 {
     _dynamicsWorld->addRigidBody(body->getRigidBody(), collisionGroup, collisionMask);
     _physicalBodies.push_back(body);
+    // A body's mass is fixed when it is made.
+    if (body->getMass() > 0.0f)
+        _dynamicBodies.push_back(body);
     return body;
 }
 
@@ -178,6 +182,12 @@ void PhysicsManager::removePhysicalBody(PhysicalBody* body)
 
     _dynamicsWorld->removeRigidBody(body->getRigidBody());
     _physicalBodies.removeAtIndex(index);
+    // Rebuilt rather than patched, so that it keeps the order the removal
+    // just gave _physicalBodies; removals are rare.
+    _dynamicBodies.clear();
+    for (int i = 0; i < _physicalBodies.size(); ++i)
+        if (_physicalBodies[i]->getMass() > 0.0f)
+            _dynamicBodies.push_back(_physicalBodies[i]);
     // The object would otherwise keep notifying a deleted component.
     if (SceneObject* object = body->getSceneObject())
         object->removeComponent(body);

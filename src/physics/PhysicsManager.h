@@ -43,10 +43,11 @@ public:
     bool isRunning() const { return _isRunning; }
 
     // Advances the world by deltaTime seconds (at most two internal steps of
-    // 1/60 s; Bullet keeps the remainder) and then lets every body copy its
-    // pose to its scene object, in array order. Does nothing at all while
-    // stopped. A negative time or one that is not a number counts as 0: it
-    // would wind Bullet's clock back or stop it for good.
+    // 1/60 s; Bullet keeps the remainder) and then lets every dynamic body
+    // copy its pose to its scene object, in array order (static bodies never
+    // write, so they are not visited). Does nothing at all while stopped. A
+    // negative time or one that is not a number counts as 0: it would wind
+    // Bullet's clock back or stop it for good.
     void simulate(float deltaTime);
 
     // Body factories: the body is built, its rigid body added to the world
@@ -120,6 +121,11 @@ private:
     btCollisionConfiguration* _collisionConfiguration;
     btBroadphaseInterface* _broadphase;
     btAlignedObjectArray<PhysicalBody*> _physicalBodies;
+    // The bodies with mass, in the order of _physicalBodies: the ones the
+    // write-back visits. A town holds ten times as many static bodies
+    // (houses, lamps, trees, ground), and walking past each of them every
+    // step cost more than the writes themselves.
+    btAlignedObjectArray<PhysicalBody*> _dynamicBodies;
     btAlignedObjectArray<Constraint*> _constraints;
     bool _isRunning;
 };

@@ -89,6 +89,62 @@ TEST_F(PhysicsTest, InactiveObjectStaysWhileItsBodyFallsAndZeroStepCatchesItUp)
     EXPECT_LT(crate->getPosition().y, 9.0f);
 }
 
+// A sleeping body's pose does not change, so the write-back skips it, but
+// only once its object holds that pose: an object that was inactive while
+// its body came to rest still receives the resting pose.
+TEST_F(PhysicsTest, SleepingBodyWritesNothingOnceItsObjectHoldsItsPose)
+{
+    object("ground")->addComponent(
+        physics->createPhysicalBodyStaticPlane(btVector3(0, 1, 0), 0.0f, COL_GROUND, COL_MASK_GROUND));
+    SceneObject* shelf = object("shelf");
+    SceneObject* crate = object("crate", glm::vec3(0.0f, 2.0f, 0.0f));
+    shelf->addChild(crate);
+    PhysicalBodyBox* box = physics->createPhysicalBodyBox(btVector3(0.5f, 0.5f, 0.5f), 1.0f,
+                                                          COL_PLACED_OBJECT, COL_MASK_BOX);
+    crate->addComponent(box);
+    std::vector<std::string> notified;
+    NotifyRecorder recorder("crate", notified);
+    crate->addComponent(&recorder);
+    const auto reported = [box] {
+        btTransform pose;
+        box->getRigidBody()->getMotionState()->getWorldTransform(pose);
+        const btVector3& o = pose.getOrigin();
+        return glm::vec3(o.x(), o.y(), o.z());
+    };
+
+    shelf->setIsActive(false);
+    physics->play();
+    for (int i = 0; i < 600 && box->getRigidBody()->isActive(); ++i)
+        physics->simulate(STEP);
+    ASSERT_FALSE(box->getRigidBody()->isActive()) << "the crate never fell asleep";
+    EXPECT_EQ(glm::vec3(0.0f, 2.0f, 0.0f), crate->getPosition());
+
+    shelf->setIsActive(true);
+    notified.clear();
+    physics->simulate(STEP);
+    EXPECT_FALSE(box->getRigidBody()->isActive());
+    EXPECT_EQ(reported(), crate->getPosition());
+    EXPECT_NEAR(0.5f, crate->getPosition().y, 0.02f);
+    EXPECT_EQ((std::vector<std::string>{"crate", "crate"}), notified);
+
+    notified.clear();
+    for (int i = 0; i < 30; ++i)
+        physics->simulate(STEP);
+    EXPECT_TRUE(notified.empty());
+    EXPECT_EQ(reported(), crate->getPosition());
+
+    // Moving the object wakes the body, and the writes go on (the reported
+    // pose lags one internal step behind).
+    crate->setPosition(3.0f, 2.0f, 0.0f);
+    notified.clear();
+    for (int i = 0; i < 3; ++i)
+        physics->simulate(STEP);
+    EXPECT_EQ(6u, notified.size());
+    EXPECT_EQ(reported(), crate->getPosition());
+    EXPECT_LT(crate->getPosition().y, 2.0f);
+    crate->removeComponent(&recorder);
+}
+
 TEST_F(PhysicsTest, OneCallAdvancesAtMostTwoInternalSteps)
 {
     SceneObject* puck = object("puck");
