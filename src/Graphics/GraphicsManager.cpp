@@ -157,6 +157,7 @@ RenderData* GraphicsManager::getRenderData()
     // they are gathered on the way and appended last to first.
     RenderList& list = data->renderList;
     list.reserve(_lastRenderListSize);  // nearly always last frame's size: one allocation
+    _transparent.clear();                // in case a throw cut the last frame short
     for (auto it = _renderObjects.rbegin(); it != _renderObjects.rend(); ++it)
     {
         RenderObject* object = *it;
