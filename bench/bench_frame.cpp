@@ -40,7 +40,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -50,6 +49,7 @@
 #include <vector>
 
 #include "CallgrindCounts.h"
+#include "Figures.h"
 #include "HiddenContext.h"
 #include "MinimalFrameLoop.h"
 #include "QuietOutput.h"
@@ -92,13 +92,6 @@ const int kPictureHeight = 120;
 const int kCountedFrames = 2;
 
 GameConfig config;
-
-double threadSeconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // ---------------------------------------------------------------------------
 // The town as start-up builds it: managers, renderer, wind, bus at the map's
@@ -281,7 +274,7 @@ void printInstructionFigures(const callgrind::Counts& ours, const callgrind::Cou
                     double(extra[i].first) * perMesh);
     std::printf("frame preparation: ours/minimal ratio %.3f (ours %.0f, minimal %.0f instructions per mesh)\n", ratio,
                 oursOwn, minimalOwn);
-    std::printf("figure: frame-prep value %.3f anchor %.0f target 1.25\n", ratio, minimalOwn);
+    printFigure("frame_prep_instructions_per_mesh", oursOwn, minimalOwn, "ratio<=1.25");
 }
 
 // ---------------------------------------------------------------------------

@@ -47,7 +47,7 @@ GraphicsManager* GraphicsManager::getInstance()
 }
 
 GraphicsManager::GraphicsManager()
-    : _windDirection(0.0f), _windVelocity(0.0f), _windValue(0.0f), _windVector(0.0f)
+    : _windDirection(0.0f), _windVelocity(0.0f), _windValue(0.0f), _windVector(0.0f), _lastRenderListSize(0)
 {
 }
 
@@ -151,8 +151,16 @@ RenderData* GraphicsManager::getRenderData()
         if (light->getSceneObject() != nullptr && light->isActive())
             data->lights.push_back(light);
 
-    for (RenderObject* object : _renderObjects)
+    // Opaque meshes are drawn in the reverse of the order visited, so the
+    // objects and their meshes are walked backwards and the opaque ones
+    // appended as met; transparent ones are drawn in the order visited, so
+    // they are gathered on the way and appended last to first.
+    RenderList& list = data->renderList;
+    list.reserve(_lastRenderListSize);  // nearly always last frame's size: one allocation
+    _transparent.clear();                // in case a throw cut the last frame short
+    for (auto it = _renderObjects.rbegin(); it != _renderObjects.rend(); ++it)
     {
+        RenderObject* object = *it;
         SceneObject* sceneObject = object->getSceneObject();
         RModel* model = object->getModel();
         if (sceneObject == nullptr || model == nullptr || !object->isActive())
@@ -164,15 +172,20 @@ RenderData* GraphicsManager::getRenderData()
                                    sceneObject->getGlobalNormalMatrix());
         Mesh* meshes = model->getMeshes();
         const unsigned int count = meshes != nullptr ? model->getQuantumOfMeshes() : 0;
-        for (Mesh* mesh = meshes; mesh != meshes + count; ++mesh)
+        for (Mesh* mesh = meshes + count; mesh != meshes;)
         {
+            --mesh;
             // Opaque meshes go in front, so they are drawn before anything
             // that blends with what lies behind it.
             if (mesh->material.transparency == 0.0f)
-                data->renderList.emplace_front(model, mesh, matrices, sceneObject);
+                list.emplace_back(model, mesh, matrices, sceneObject);
             else
-                data->renderList.emplace_back(model, mesh, matrices, sceneObject);
+                _transparent.emplace_back(model, mesh, matrices, sceneObject);
         }
     }
+    for (auto it = _transparent.rbegin(); it != _transparent.rend(); ++it)
+        list.push_back(*it);
+    _transparent.clear();
+    _lastRenderListSize = list.size();
     return data;
 }

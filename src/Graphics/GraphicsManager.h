@@ -89,6 +89,11 @@ private:
     float _windVelocity;
     float _windValue;
     glm::vec3 _windVector;
+
+    // getRenderData's scratch for the transparent meshes of a frame (empty
+    // between frames, kept for its storage) and the last list's length.
+    std::vector<RenderListElement> _transparent;
+    size_t _lastRenderListSize;
 };
 
 #endif

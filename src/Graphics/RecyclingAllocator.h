@@ -4,14 +4,15 @@
 #include <cstddef>
 #include <new>
 
-// An allocator for containers that are built and thrown away every frame,
-// such as the render list: a freed single object is kept on a free list of
-// its type and handed out again by the next allocation, so a frame's list of
-// hundreds of nodes reuses the previous frame's memory instead of going
-// through malloc and free for every node (measured at about 250 instructions
-// per node on glibc, as much as drawing the mesh costs us). The kept memory
-// is the largest number of nodes ever alive at once; it goes back at exit.
-// Single-threaded, like everything that draws.
+// An allocator for node containers that are built and thrown away every
+// frame: a freed single object is kept on a free list of its type and handed
+// out again by the next allocation, so a frame's list of hundreds of nodes
+// reuses the previous frame's memory instead of going through malloc and
+// free for every node (measured at about 250 instructions per node on
+// glibc). The render list no longer needs it (it is an array, one
+// allocation per frame). The kept memory is the largest number of nodes ever
+// alive at once; it goes back at exit. Single-threaded, like everything that
+// draws.
 template <typename T>
 class RecyclingAllocator
 {

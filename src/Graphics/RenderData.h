@@ -2,10 +2,9 @@
 #define LINDORA_GRAPHICS_RENDERDATA_H
 
 #include <list>
+#include <vector>
 
 #include <glm/glm.hpp>
-
-#include "Graphics/RecyclingAllocator.h"
 
 class CameraStatic;
 class Light;
@@ -48,8 +47,11 @@ private:
     SceneObject* _object;
 };
 
-// A frame's list of meshes; its nodes are recycled from frame to frame.
-using RenderList = std::list<RenderListElement, RecyclingAllocator<RenderListElement>>;
+// A frame's meshes in drawing order. An array rather than a linked list: it
+// is built once and walked once per frame, and an array costs one
+// allocation per frame instead of one node per mesh, with no links to make
+// or follow.
+using RenderList = std::vector<RenderListElement>;
 
 // One frame's input to the renderer, which deletes it after drawing. Only
 // the lists are owned; lights, models and objects are not.

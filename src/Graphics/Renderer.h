@@ -75,7 +75,7 @@ private:
     void findUniformLocations();
     void findLightsBlockLayout();
     void writeLights(const std::list<Light*>& lights);
-    void drawElement(RenderListElement& element, const FrameView& view);
+    void drawList(RenderList& list, const FrameView& view);
 
     std::vector<RShader*> _shaders;
     // Indexed like _shaders.

@@ -306,21 +306,10 @@ glm::mat4& SceneObject::getLocalNormalMatrix() const
     return _localNormalMatrix;
 }
 
-glm::mat4& SceneObject::getGlobalTransformMatrix() const
+void SceneObject::calculateGlobalNormalMatrix() const
 {
-    if (!_globalTransformMatrixIsCalculated)
-        calculateGlobalTransformMatrix();
-    return _globalTransformMatrix;
-}
-
-glm::mat4& SceneObject::getGlobalNormalMatrix() const
-{
-    if (!_globalNormalMatrixIsCalculated)
-    {
-        _globalNormalMatrix = glm::transpose(glm::inverse(getGlobalTransformMatrix()));
-        _globalNormalMatrixIsCalculated = true;
-    }
-    return _globalNormalMatrix;
+    _globalNormalMatrix = glm::transpose(glm::inverse(getGlobalTransformMatrix()));
+    _globalNormalMatrixIsCalculated = true;
 }
 
 glm::vec3 SceneObject::transformLocalPointToGlobal(const glm::vec3& point) const

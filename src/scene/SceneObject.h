@@ -97,10 +97,22 @@ public:
     glm::vec3 getScale() const { return _scale; }
 
     // References into the caches: valid until the object's next change.
+    // The global ones are read for every drawn object every frame, nearly
+    // always from the cache, so that check is inline.
     glm::mat4& getLocalTransformMatrix() const;
     glm::mat4& getLocalNormalMatrix() const;
-    glm::mat4& getGlobalTransformMatrix() const;
-    glm::mat4& getGlobalNormalMatrix() const;
+    glm::mat4& getGlobalTransformMatrix() const
+    {
+        if (!_globalTransformMatrixIsCalculated)
+            calculateGlobalTransformMatrix();
+        return _globalTransformMatrix;
+    }
+    glm::mat4& getGlobalNormalMatrix() const
+    {
+        if (!_globalNormalMatrixIsCalculated)
+            calculateGlobalNormalMatrix();
+        return _globalNormalMatrix;
+    }
     void calculateLocalTransformMatrix() const;
     void calculateGlobalTransformMatrix() const;
 
@@ -113,6 +125,7 @@ public:
 
 private:
     void releaseComponent(Component* component);
+    void calculateGlobalNormalMatrix() const;
 
     SceneObject* _parent;
     std::list<SceneObject*> _children;

@@ -7,8 +7,8 @@
 
 // Makes a tree's model sway in the global wind with its own offset and
 // phase, so trees of one kind do not move in step. Owned by the scene object
-// that carries it.
-class TreeComponent : public Component
+// that carries it. Final: the renderer finds it by its exact type.
+class TreeComponent final : public Component
 {
 public:
     // Draws the tree's own offset and phase.

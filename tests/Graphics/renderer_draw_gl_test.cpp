@@ -292,6 +292,15 @@ TEST_F(DrawTest, TreesSwayWithTheirOwnWindOrTheGlobalOne)
     draw();
     glGetUniformfv(program, glGetUniformLocation(program, "d"), wind);
     EXPECT_EQ(glm::vec3(wind[0], wind[1], wind[2]), component->getWindVector());
+
+    // A component that only says it is of the tree kind is not read as a
+    // tree: its object sways with the global wind.
+    _shown.clear();
+    SceneObject* impostor = add(quadModel(whiteMaterial(ST_TREE, texture(WHITE)), 5.0f));
+    impostor->addComponent(new Component(CT_TREE_COMPONENT));
+    draw();
+    glGetUniformfv(program, glGetUniformLocation(program, "d"), wind);
+    EXPECT_EQ(glm::vec3(wind[0], wind[1], wind[2]), manager->getWindVector());
     manager->resetWind();  // the accumulated value too, or later tests inherit it
 }
 
