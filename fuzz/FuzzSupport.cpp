@@ -136,4 +136,15 @@ void fail(const std::string& what)
     std::abort();
 }
 
+bool resolvesInside(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path data = fs::canonical(fs::current_path(), ec);
+    const fs::path resolved = fs::weakly_canonical(data / path, ec);
+    if (ec)
+        return true;  // nothing there to read
+    const fs::path relative = resolved.lexically_relative(data);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace fuzz

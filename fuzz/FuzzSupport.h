@@ -28,6 +28,10 @@ const std::string& tempRoot();
 void writeFile(const std::string& path, const uint8_t* data, size_t size);
 void writeFile(const std::string& path, const std::string& text);
 
+// Whether `path` (relative to the data folder) lies inside it once every
+// link is followed; a path that does not exist is judged by its folders.
+bool resolvesInside(const std::string& path);
+
 // Reports a broken promise of the code under test and aborts, so that
 // libFuzzer keeps the input.
 [[noreturn]] void fail(const std::string& what);

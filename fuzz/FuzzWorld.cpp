@@ -356,17 +356,6 @@ void requireNothingOutsideTouched()
     }
 }
 
-bool resolvesInside(const std::string& path)
-{
-    std::error_code ec;
-    const fs::path data = fs::canonical(fs::current_path(), ec);
-    const fs::path resolved = fs::weakly_canonical(data / path, ec);
-    if (ec)
-        return true;  // nothing there to read
-    const fs::path relative = resolved.lexically_relative(data);
-    return !relative.empty() && *relative.begin() != "..";
-}
-
 World::World()
     : physics(new PhysicsManager()), sound(new SoundManager()), scene(new SceneManager(physics, sound))
 {

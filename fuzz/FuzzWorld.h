@@ -46,10 +46,6 @@ void watchOutside();
 // the last call.
 void requireNothingOutsideTouched();
 
-// Whether `path` (relative to the data folder) lies inside it once every
-// link is followed; a path that does not exist is judged by its folders.
-bool resolvesInside(const std::string& path);
-
 // The managers of one input, made as the program makes them and destroyed
 // as it does at shutdown, so that a leak or a use after free of anything the
 // input built shows at once. The destructor also checks that no render

@@ -26,26 +26,13 @@ const char* const kFolder = "Objects/m/";
 const char* const kFile = "Objects/m/m_mat.xml";
 constexpr int kMaxNames = 8;
 
-// Whether `path` really lies inside the data folder once every link is
-// followed: what isInsideDataFolder promises, judged independently.
-bool resolvesInside(const std::string& path)
-{
-    std::error_code ec;
-    const fs::path data = fs::canonical(fs::current_path(), ec);
-    const fs::path resolved = fs::weakly_canonical(data / path, ec);
-    if (ec)
-        return true;  // nothing there to read
-    const fs::path relative = resolved.lexically_relative(data);
-    return !relative.empty() && *relative.begin() != "..";
-}
-
 RTexture* checkTexturePath(const std::string& path)
 {
     if (path.compare(0, std::char_traits<char>::length(kFolder), kFolder) != 0)
         fuzz::fail("texture path \"" + path + "\" is not in the texture folder given");
     if (!isInsideDataFolderQuiet(path))
         return nullptr;
-    if (!resolvesInside(path))
+    if (!fuzz::resolvesInside(path))
         fuzz::fail("texture path \"" + path + "\" passed the data-folder test but leads out of it");
     ImageInfo info;
     std::string reason;
