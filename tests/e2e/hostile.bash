@@ -14,7 +14,14 @@
 # crate, the fountain with its sound, a tree and one straight road), the
 # default bus, 64 px sky faces and a 640x480 window. The default town takes
 # 10 s to its first frame under llvmpipe, this about 3.
+#
+# Outside a private Xvfb server it first runs the calling script again under
+# one. -noreset: the server would otherwise reset when one run's simulator,
+# its last client, disconnects, and the next run could not connect.
 hostile_setup() {
+    if [ -z "${LINDORA_E2E_INNER:-}" ]; then
+        LINDORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$1" "$2"
+    fi
     BIN=$(readlink -f "$1")
     local data=$2
     [ -x "$BIN" ] || fail "no binary at $1"

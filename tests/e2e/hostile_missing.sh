@@ -3,11 +3,6 @@
 # one line names it, and the simulator starts, draws and ends on Escape with
 # status 0 on what is left.
 set -euo pipefail
-if [ -z "${LINDORA_E2E_INNER:-}" ]; then
-    # -noreset: the server would otherwise reset when one run's simulator,
-    # its last client, disconnects, and the next run could not connect.
-    LINDORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
-fi
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.bash"
 . "$HERE/hostile.bash"

@@ -15,10 +15,6 @@
 # would not do: the loaders refuse what is not a regular file before they
 # read it, which would hide an escape, and root reads any file.
 set -euo pipefail
-if [ -z "${LINDORA_E2E_INNER:-}" ]; then
-    # -noreset: see hostile_missing.sh.
-    LINDORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
-fi
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.bash"
 . "$HERE/hostile.bash"

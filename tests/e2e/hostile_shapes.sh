@@ -7,10 +7,6 @@
 # status 0 every time, with one line naming the file and the fault where it
 # has one ("-": none today).
 set -euo pipefail
-if [ -z "${LINDORA_E2E_INNER:-}" ]; then
-    # -noreset: see hostile_missing.sh.
-    LINDORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
-fi
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.bash"
 . "$HERE/hostile.bash"
