@@ -7,6 +7,8 @@
 #include <GLFW/glfw3.h>
 
 #include "Graphics/OGLDriver.h"
+#include "QuietOutput.h"
+#include "application/GameConfig.h"
 
 // The benchmarks that load models need an OpenGL 3.3 core context; a hidden
 // 64x64 window gives one without drawing anything. Null, with one line on
@@ -45,6 +47,22 @@ inline void closeHiddenContext(GLFWwindow* window)
 {
     glfwDestroyWindow(window);
     glfwTerminate();
+}
+
+// The benchmarks that load the default map run in the data folder: reads its
+// game.xml quietly, and says so in one line when there is none naming a map.
+inline bool readDataFolderConfig(const char* program, GameConfig& config)
+{
+    {
+        QuietOutput quiet;
+        loadGameConfig("game.xml", config);
+    }
+    if (config.mapName.empty())
+    {
+        std::fprintf(stderr, "%s runs in the data folder (build/data): game.xml names no map here\n", program);
+        return false;
+    }
+    return true;
 }
 
 #endif

@@ -324,15 +324,8 @@ int main(int argc, char** argv)
         }
     // Sounds load without a sound card on OpenAL's null output.
     setenv("ALSOFT_DRIVERS", "null", 0);
-    {
-        QuietOutput quiet;
-        loadGameConfig("game.xml", config);
-    }
-    if (config.mapName.empty())
-    {
-        std::fprintf(stderr, "bench_frame runs in the data folder (build/data): game.xml names no map here\n");
+    if (!readDataFolderConfig("bench_frame", config))
         return 1;
-    }
     GLFWwindow* window = openHiddenContext("bench_frame");
     if (window == nullptr)
         return 1;

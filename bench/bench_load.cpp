@@ -286,15 +286,8 @@ int main(int argc, char** argv)
     // A sound device is not needed to load sounds: OpenAL's null output
     // unless the caller chose otherwise.
     setenv("ALSOFT_DRIVERS", "null", 0);
-    {
-        QuietOutput quiet;
-        loadGameConfig("game.xml", config);
-    }
-    if (config.mapName.empty())
-    {
-        std::fprintf(stderr, "bench_load runs in the data folder (build/data): game.xml names no map here\n");
+    if (!readDataFolderConfig("bench_load", config))
         return 1;
-    }
     GLFWwindow* window = openHiddenContext("bench_load");
     if (window == nullptr)
         return 1;
