@@ -11,6 +11,11 @@
 // first, cold run is reported too. After the runs, one line per grid gives
 // the ratio of the median times and the vertex counts, and the figure lines
 // (Figures.h) carry the same medians.
+//
+// The anchor is assimp's smooth normals and tangent space alone: the grid is
+// already indexed, so its vertex joining would only add work of its own
+// (about two fifths of its time here). Joining plus both steps, the set a
+// file import uses, is run on the smooth grid too and reported beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -97,7 +102,7 @@ struct Result
     size_t verticesOut = 0;
     double seconds() const { return median(runs); }
 };
-std::map<std::string, Result> menderResults, assimpResults;
+std::map<std::string, Result> menderResults, assimpResults, joiningResults;
 
 // One run of the generator with the terrain's settings on a copy of `source`;
 // returns its CPU time, or a negative number when it refused the mesh.
@@ -170,9 +175,10 @@ const aiScene* loadGridScene(Assimp::Importer& importer, const Grid& g)
     return scene;
 }
 
-// One run of assimp's smooth normals and tangent space on `source`; returns
-// its CPU time, or a negative number with `error` set.
-double runAssimp(const Grid& source, size_t& verticesOut, std::string& error)
+// One run of assimp's smooth normals and tangent space on `source` (after
+// its vertex joining when `join`); returns its CPU time, or a negative
+// number with `error` set.
+double runAssimp(const Grid& source, bool join, size_t& verticesOut, std::string& error)
 {
     Assimp::Importer importer;
     importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, 45.6f);
@@ -183,8 +189,9 @@ double runAssimp(const Grid& source, size_t& verticesOut, std::string& error)
         return -1.0;
     }
     const double start = threadSeconds();
-    const aiScene* scene = importer.ApplyPostProcessing(aiProcess_GenSmoothNormals | aiProcess_CalcTangentSpace |
-                                                        aiProcess_JoinIdenticalVertices);
+    const unsigned steps = aiProcess_GenSmoothNormals | aiProcess_CalcTangentSpace |
+                           (join ? unsigned(aiProcess_JoinIdenticalVertices) : 0u);
+    const aiScene* scene = importer.ApplyPostProcessing(steps);
     const double seconds = threadSeconds() - start;
     if (!scene)
     {
@@ -195,16 +202,16 @@ double runAssimp(const Grid& source, size_t& verticesOut, std::string& error)
     return seconds;
 }
 
-void BM_Assimp(benchmark::State& state, bool rough)
+void BM_Assimp(benchmark::State& state, bool rough, bool join)
 {
     const Grid& source = grid(rough);
-    Result& result = assimpResults[gridName(rough)];
+    Result& result = (join ? joiningResults : assimpResults)[gridName(rough)];
     std::string error;
     if (result.coldSeconds < 0.0)
-        result.coldSeconds = runAssimp(source, result.verticesOut, error);
+        result.coldSeconds = runAssimp(source, join, result.verticesOut, error);
     for (auto _ : state)
     {
-        const double seconds = runAssimp(source, result.verticesOut, error);
+        const double seconds = runAssimp(source, join, result.verticesOut, error);
         if (seconds < 0.0)
         {
             state.SkipWithError(error.c_str());
@@ -237,10 +244,15 @@ int main(int argc, char** argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
 #ifdef LINDORA_HAVE_ASSIMP
-            benchmark::RegisterBenchmark(("BM_Assimp" + grid).c_str(), BM_Assimp, rough)
+            benchmark::RegisterBenchmark(("BM_Assimp" + grid).c_str(), BM_Assimp, rough, false)
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
+            if (!rough)
+                benchmark::RegisterBenchmark(("BM_AssimpJoining" + grid).c_str(), BM_Assimp, rough, true)
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
 #endif
         }
     benchmark::Initialize(&argc, argv);
@@ -279,6 +291,18 @@ int main(int argc, char** argv)
         }
         printFigure(rough ? "tangent_space_rough_grid_ms" : "tangent_space_smooth_grid_ms", ours.seconds() * 1e3,
                     compared ? assimp->second.seconds() * 1e3 : -1.0, rough ? "-" : "ratio<=0.10");
+    }
+    const auto ours = menderResults.find(gridName(false));
+    const auto joining = joiningResults.find(gridName(false));
+    if (ours != menderResults.end() && !ours->second.runs.empty() && joining != joiningResults.end() &&
+        !joining->second.runs.empty())
+    {
+        std::printf("tangent space (smooth grid): mender/assimp-with-joining ratio %.3f (medians of %zu runs: "
+                    "assimp with vertex joining %.1f ms)\n",
+                    ours->second.seconds() / joining->second.seconds(), joining->second.runs.size(),
+                    joining->second.seconds() * 1e3);
+        printFigure("tangent_space_smooth_grid_vs_joining_ms", ours->second.seconds() * 1e3,
+                    joining->second.seconds() * 1e3, "-");
     }
     return 0;
 }
