@@ -29,6 +29,7 @@
 // opens a hidden window (run it under xvfb-run without a display).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -473,13 +474,29 @@ void registerRounds()
     }
 }
 
-// The ratio line, the figure line and whether every body ended where it
-// ended in the other world.
-void report(const char* scene, const char* figure)
+// FNV-1a over the poses' numbers: builds that step the same bodies the same
+// way print the same digest, to the last bit.
+uint64_t digest(const std::vector<btTransform>& poses)
 {
-    const SceneTimes& times = sceneTimes[scene];
-    if (times.rounds == 0)
-        return;
+    uint64_t hash = 14695981039346656037ull;
+    for (const btTransform& pose : poses)
+    {
+        float numbers[12];
+        for (int i = 0; i < 3; ++i)
+        {
+            numbers[i] = pose.getOrigin()[i];
+            for (int k = 0; k < 3; ++k)
+                numbers[3 + 3 * i + k] = pose.getBasis()[i][k];
+        }
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(numbers);
+        for (size_t i = 0; i < sizeof numbers; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+void reportTimes(const char* scene, const char* figure, const SceneTimes& times)
+{
     const double steps = double(times.rounds) * STEPS;
     const double manager = times.manager.seconds * 1e3 / steps;
     const double bare = times.bare.seconds * 1e3 / steps;
@@ -499,7 +516,10 @@ void report(const char* scene, const char* figure)
                 scene, manager / bare, times.rounds, STEPS, kBlockSteps, manager, bare, rounds.c_str(),
                 blockRatios.size(), median(blockRatios));
     printFigure(figure, manager, bare, "ratio<=1.10");
+}
 
+void reportPoses(const char* scene, const SceneTimes& times)
+{
     const std::vector<btTransform>& a = times.managerPoses;
     const std::vector<btTransform>& b = times.barePoses;
     size_t differing = 0;
@@ -517,13 +537,24 @@ void report(const char* scene, const char* figure)
     const btVector3& bareAt = times.bareVehicle.getOrigin();
     if (differing == 0 && a.size() == b.size())
         std::printf("physics (%s): final poses of all %zu bodies identical in both worlds; vehicle at (%.3f, %.3f, "
-                    "%.3f)\n",
-                    scene, a.size(), at.x(), at.y(), at.z());
+                    "%.3f); digest of the poses %016llx\n",
+                    scene, a.size(), at.x(), at.y(), at.z(), static_cast<unsigned long long>(digest(a)));
     else
         std::printf("physics (%s): final poses DIFFERENT in both worlds: %zu of %zu bodies (%zu in the bare world), "
                     "up to %.4f m apart; vehicle at (%.3f, %.3f, %.3f) and (%.3f, %.3f, %.3f)\n",
                     scene, differing, a.size(), b.size(), largest, at.x(), at.y(), at.z(), bareAt.x(), bareAt.y(),
                     bareAt.z());
+}
+
+// The ratio line and the figure line when rounds were timed, and whether
+// every body ended where it ended in the other world.
+void report(const char* scene, const char* figure)
+{
+    const SceneTimes& times = sceneTimes[scene];
+    if (times.rounds > 0)
+        reportTimes(scene, figure, times);
+    if (!times.managerPoses.empty())
+        reportPoses(scene, times);
 }
 
 }  // namespace
