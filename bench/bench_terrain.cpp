@@ -10,13 +10,16 @@
 // the machine do not blur the ratio; freed memory stays in the process and
 // each case runs once untimed first (page faults of fresh memory cost about
 // 3 ms per megabyte on a virtual machine and would be counted again every
-// run). Our build runs at 256, 512 and 1024 a side for its growth: reading,
-// the grid, the mender and the upload are linear in the number of pixels,
-// and so is our body, whose hierarchies cover fixed runs of triangles.
-// Bullet's single hierarchy over all triangles is not (it passes over all
-// triangles once per tree level, n log n), so it is timed alone too. After
-// the runs: the ratio line, the growth lines and each size's build split
-// into its phases.
+// run). Our build runs at 256, 512 and 1024 a side for its growth, in rounds
+// that give every size the same number of pixels and put the smaller sizes
+// on both sides of the largest (see registerLindoraRounds), with each build
+// timed phase by phase. Reading, the grid, the mender and the upload are
+// linear in the number of pixels, and so is our body, whose hierarchies
+// cover fixed runs of triangles: per pixel, a 1024x1024 build executes the
+// instructions a 256x256 one does (callgrind). Bullet's single hierarchy
+// over all triangles is not linear (it passes over all triangles once per
+// tree level, n log n), so it is timed alone too. After the runs: the ratio
+// line, the growth lines and each size's build split into its phases.
 
 #include <benchmark/benchmark.h>
 
