@@ -20,8 +20,9 @@
 // ten steps (see runRound); only the world steps are timed, by the CPU time
 // of this thread (OpenAL and the OpenGL driver run threads of their own).
 // Three timed rounds per scene follow one untimed round; the figure lines
-// carry each side's mean time per step over them, the ratio lines also each
-// round's ratio and the median of the blocks' ratios. After the last round
+// carry each side's time per step over the middle half of the blocks (see
+// reportTimes), the ratio lines also the median of the blocks' ratios and
+// the means over all steps. After the last round
 // the poses of every body are compared: with the same bodies, the same
 // inputs and the same world, they must be identical.
 //
@@ -495,14 +496,38 @@ uint64_t digest(const std::vector<btTransform>& poses)
     return hash;
 }
 
+// The figure carries each side's time per step over the middle half of the
+// blocks, ranked by their ratio: a block is the same work on both sides, and
+// leaving out the quarter at either end drops the blocks that a burst of
+// load elsewhere on the machine slowed on one side only. Over all the steps
+// the ratio moves by several percent from one run of this program to the
+// next; over the middle half, like the median of the blocks' ratios, by one
+// or two.
 void reportTimes(const char* scene, const char* figure, const SceneTimes& times)
 {
+    const std::vector<double>& m = times.manager.blocks;
+    const std::vector<double>& b = times.bare.blocks;
+    std::vector<size_t> order;
+    std::vector<double> blockRatios;
+    for (size_t i = 0; i < m.size() && i < b.size(); ++i)
+    {
+        order.push_back(i);
+        blockRatios.push_back(m[i] / b[i]);
+    }
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return blockRatios[x] < blockRatios[y]; });
+    double managerMiddle = 0.0, bareMiddle = 0.0;
+    const size_t first = order.size() / 4, last = order.size() - order.size() / 4;
+    for (size_t k = first; k < last; ++k)
+    {
+        managerMiddle += m[order[k]];
+        bareMiddle += b[order[k]];
+    }
+    const double middleSteps = double(last - first) * kBlockSteps;
+    const double manager = managerMiddle * 1e3 / middleSteps;
+    const double bare = bareMiddle * 1e3 / middleSteps;
     const double steps = double(times.rounds) * STEPS;
-    const double manager = times.manager.seconds * 1e3 / steps;
-    const double bare = times.bare.seconds * 1e3 / steps;
-    std::vector<double> blockRatios, roundRatios;
-    for (size_t i = 0; i < times.manager.blocks.size() && i < times.bare.blocks.size(); ++i)
-        blockRatios.push_back(times.manager.blocks[i] / times.bare.blocks[i]);
+    const double managerMean = times.manager.seconds * 1e3 / steps;
+    const double bareMean = times.bare.seconds * 1e3 / steps;
     std::string rounds;
     for (size_t i = 0; i < times.manager.rounds.size() && i < times.bare.rounds.size(); ++i)
     {
@@ -510,11 +535,11 @@ void reportTimes(const char* scene, const char* figure, const SceneTimes& times)
         std::snprintf(text, sizeof text, "%.3f", times.manager.rounds[i] / times.bare.rounds[i]);
         rounds += (rounds.empty() ? "" : ", ") + std::string(text);
     }
-    std::printf("physics (%s): PhysicsManager/bare Bullet ratio %.3f (CPU time per step over %d rounds of %d "
-                "steps, in turns of %d: %.4f ms vs %.4f ms; the rounds' ratios %s; median of the %zu blocks' "
-                "ratios %.3f)\n",
-                scene, manager / bare, times.rounds, STEPS, kBlockSteps, manager, bare, rounds.c_str(),
-                blockRatios.size(), median(blockRatios));
+    std::printf("physics (%s): PhysicsManager/bare Bullet ratio %.3f (CPU time per step over the middle half of "
+                "%zu blocks of %d steps, %d rounds of %d steps in turns: %.4f ms vs %.4f ms; median of the blocks' "
+                "ratios %.3f; over all steps %.4f ms vs %.4f ms, ratio %.3f; the rounds' ratios %s)\n",
+                scene, manager / bare, order.size(), kBlockSteps, times.rounds, STEPS, manager, bare,
+                median(blockRatios), managerMean, bareMean, managerMean / bareMean, rounds.c_str());
     printFigure(figure, manager, bare, "ratio<=1.10");
 }
 
