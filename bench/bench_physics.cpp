@@ -15,19 +15,22 @@
 //
 // The bare side loads the same scene and then steps its bodies and joints in
 // a world of its own (BareWorld.h): the very same objects, so nothing can
-// drift, and nothing of ours runs in its steps. Each run is 600 steps of
-// 1/60 s, each scene and side loaded afresh; only the world steps are timed,
-// by the CPU time of this thread (OpenAL and the OpenGL driver run threads
-// of their own). Runs alternate between the two sides (nine pairs for the
-// town, five for the boxes), after one untimed pair; the figure lines carry
-// the medians, the ratio lines also the best runs. After the last run of each side the poses of every body are
-// compared: with the same bodies, the same inputs and the same world, they
-// must be identical.
+// drift, and nothing of ours runs in its steps. Each round loads the scene
+// twice, once for each side, and both take 600 steps of 1/60 s in turns of
+// ten steps (see runRound); only the world steps are timed, by the CPU time
+// of this thread (OpenAL and the OpenGL driver run threads of their own).
+// Three timed rounds per scene follow one untimed round; the figure lines
+// carry each side's time per step over the middle half of the blocks (see
+// reportTimes), the ratio lines also the median of the blocks' ratios and
+// the means over all steps. After the last round
+// the poses of every body are compared: with the same bodies, the same
+// inputs and the same world, they must be identical.
 //
 // Model needs a current OpenGL context for its buffers, so this program
 // opens a hidden window (run it under xvfb-run without a display).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -134,7 +137,7 @@ class BoxesScene
 {
 public:
     static constexpr const char* kName = "boxes";
-    static constexpr int kPairs = 5;
+    static constexpr int kRounds = 3;
 
     BoxesScene()
     {
@@ -195,6 +198,8 @@ public:
         delete _scene;
     }
 
+    static void releaseShared() {}
+
     PhysicsManager* physics() const { return _physics; }
     btTransform vehiclePose() const { return _vehicle->getRigidBody()->getWorldTransform(); }
 
@@ -229,8 +234,7 @@ class TownScene
 {
 public:
     static constexpr const char* kName = "town";
-    // Its steps are short and a load's disturbance weighs more on them.
-    static constexpr int kPairs = 9;
+    static constexpr int kRounds = 3;
 
     TownScene()
     {
@@ -257,8 +261,10 @@ public:
         _sound->drop();
         _physics->drop();
         delete _scene;
-        GraphicsManager::getInstance()->release();
     }
+
+    // Once both of a round's scenes are gone.
+    static void releaseShared() { GraphicsManager::getInstance()->release(); }
 
     PhysicsManager* physics() const { return _physics; }
     btTransform vehiclePose() const
@@ -297,43 +303,47 @@ private:
 
 // ---------------------------------------------------------------- runs
 
-enum class Side
+// Each round loads a scene twice: one stays with its physics manager, the
+// other's bodies go to a bare world. The two then take their 600 steps in
+// turns, a block of kBlockSteps steps each, the side that goes first
+// changing from block to block; both step the same bodies through the same
+// states, so each pair of blocks is the same work on either side, measured
+// a few milliseconds apart. A machine whose speed drifts (other processes,
+// a neighbour on the host) then weighs on both sides alike.
+constexpr int kBlockSteps = 10;
+constexpr int kBlocks = STEPS / kBlockSteps;
+
+struct SideTimes
 {
-    Manager,
-    Bare
+    double seconds = 0.0;        // all timed rounds
+    std::vector<double> rounds;  // per round
+    std::vector<double> blocks;  // per block, all timed rounds
 };
 
-// Each run's CPU time per step, in milliseconds, by scene and side; the
-// untimed first pair is not kept.
-std::map<std::string, std::vector<double>> stepTimes;
-
-std::string key(const char* scene, Side side)
+struct SceneTimes
 {
-    return std::string(scene) + (side == Side::Manager ? " manager" : " bare");
-}
-
-// The pose of every rigid body at the end of a side's last run, in the
-// world's order (the bare world keeps the manager's), and the vehicle's.
-struct FinalPoses
-{
-    std::vector<btTransform> bodies;
-    btTransform vehicle;
+    SideTimes manager;
+    SideTimes bare;
+    // The pose of every rigid body at the end of the last round, in the
+    // world's order (the bare world keeps the manager's), and the vehicle's.
+    std::vector<btTransform> managerPoses, barePoses;
+    btTransform managerVehicle, bareVehicle;
+    int rounds = 0;
 };
-std::map<std::string, FinalPoses> finalPoses;
+std::map<std::string, SceneTimes> sceneTimes;
 
-FinalPoses posesOf(const btDiscreteDynamicsWorld& world, const btTransform& vehicle)
+std::vector<btTransform> posesOf(const btDiscreteDynamicsWorld& world)
 {
-    FinalPoses poses;
+    std::vector<btTransform> poses;
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i)
-        poses.bodies.push_back(objects[i]->getWorldTransform());
-    poses.vehicle = vehicle;
+        poses.push_back(objects[i]->getWorldTransform());
     return poses;
 }
 
 // Sends standard error to /dev/null while it lives, when asked: the loaders'
 // complaints (a sound with no device, say) are the same at every load, and
-// the untimed first runs have shown them already.
+// the untimed first round has shown them already.
 class QuietErrors
 {
 public:
@@ -364,111 +374,212 @@ private:
     int _saved = -1;
 };
 
+// Steps [first, first + count) of one side, with the scene's input before
+// and its driving after each step; returns the CPU time of the steps alone.
 template <typename Scene>
-void run(benchmark::State& state, Side side, bool timed)
+double stepBlock(Scene& scene, BareWorld* bare, int first, int count)
 {
-    std::unique_ptr<Scene> scene;
+    double seconds = 0.0;
+    for (int i = first; i < first + count; ++i)
+    {
+        scene.before(i);
+        const double start = threadSeconds();
+        if (bare != nullptr)
+            bare->step(STEP);
+        else
+            scene.physics()->simulate(STEP);
+        seconds += threadSeconds() - start;
+        scene.after(i);
+    }
+    return seconds;
+}
+
+template <typename Scene>
+void runRound(benchmark::State& state, bool timed)
+{
+    std::unique_ptr<Scene> managed, bared;
     std::unique_ptr<BareWorld> bare;
     {
         QuietOutput quiet;
         QuietErrors quietErrors(timed);
-        scene.reset(new Scene);
-        if (side == Side::Bare)
-            bare.reset(new BareWorld(scene->physics()->getDynamicsWorld()));
+        managed.reset(new Scene);
+        bared.reset(new Scene);
+        bare.reset(new BareWorld(bared->physics()->getDynamicsWorld()));
     }
-    if (bare != nullptr && (bare->unmatchedBoxes > 0 || bare->differentKinds > 0))
+    if (bare->unmatchedBoxes > 0 || bare->differentKinds > 0)
         std::fprintf(stderr, "physics (%s): %d bodies entered the bare world with other broadphase boxes\n",
                      Scene::kName, bare->unmatchedBoxes);
-    double seconds = 0.0;
+    SceneTimes& times = sceneTimes[Scene::kName];
+    double managerSeconds = 0.0, bareSeconds = 0.0;
     for (auto _ : state)
     {
-        for (int i = 0; i < STEPS; ++i)
+        for (int block = 0; block < kBlocks; ++block)
         {
-            scene->before(i);
-            const double start = threadSeconds();
-            if (bare != nullptr)
-                bare->step(STEP);
+            const int first = block * kBlockSteps;
+            double m, b;
+            if (block % 2 == 0)
+            {
+                m = stepBlock(*managed, nullptr, first, kBlockSteps);
+                b = stepBlock(*bared, bare.get(), first, kBlockSteps);
+            }
             else
-                scene->physics()->simulate(STEP);
-            seconds += threadSeconds() - start;
-            scene->after(i);
+            {
+                b = stepBlock(*bared, bare.get(), first, kBlockSteps);
+                m = stepBlock(*managed, nullptr, first, kBlockSteps);
+            }
+            managerSeconds += m;
+            bareSeconds += b;
+            if (timed)
+            {
+                times.manager.blocks.push_back(m);
+                times.bare.blocks.push_back(b);
+            }
         }
     }
-    const double msPerStep = seconds * 1e3 / STEPS;
-    state.counters["step_ms"] = msPerStep;
+    state.counters["manager_ms_per_step"] = managerSeconds * 1e3 / STEPS;
+    state.counters["bare_ms_per_step"] = bareSeconds * 1e3 / STEPS;
     if (timed)
-        stepTimes[key(Scene::kName, side)].push_back(msPerStep);
-    finalPoses[key(Scene::kName, side)] =
-        posesOf(bare != nullptr ? bare->world() : *scene->physics()->getDynamicsWorld(), scene->vehiclePose());
+    {
+        times.manager.seconds += managerSeconds;
+        times.bare.seconds += bareSeconds;
+        times.manager.rounds.push_back(managerSeconds);
+        times.bare.rounds.push_back(bareSeconds);
+        ++times.rounds;
+    }
+    times.managerPoses = posesOf(*managed->physics()->getDynamicsWorld());
+    times.barePoses = posesOf(bare->world());
+    times.managerVehicle = managed->vehiclePose();
+    times.bareVehicle = bared->vehiclePose();
 
     QuietOutput quiet;
     QuietErrors quietErrors(timed);
     bare.reset();
-    scene.reset();
+    bared.reset();
+    managed.reset();
+    Scene::releaseShared();
 }
 
+// One untimed round first (fresh memory, the loaders' messages), then the
+// timed ones.
 template <typename Scene>
-void registerPairs()
+void registerRounds()
 {
-    for (int i = 0; i <= Scene::kPairs; ++i)
+    for (int i = 0; i <= Scene::kRounds; ++i)
     {
         const bool timed = i > 0;
-        const std::string suffix = timed ? "" : "/untimed";
-        for (Side side : {Side::Manager, Side::Bare})
-            benchmark::RegisterBenchmark((key(Scene::kName, side) + suffix).c_str(),
-                                         [side, timed](benchmark::State& state) { run<Scene>(state, side, timed); })
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            (std::string(Scene::kName) + (timed ? "/round:" + std::to_string(i) : "/untimed")).c_str(),
+            [timed](benchmark::State& state) { runRound<Scene>(state, timed); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
-// The ratio line, the figure line and whether every body ended where it
-// ended in the other world.
-void report(const char* scene, const char* figure)
+// FNV-1a over the poses' numbers: builds that step the same bodies the same
+// way print the same digest, to the last bit.
+uint64_t digest(const std::vector<btTransform>& poses)
 {
-    const std::vector<double>& manager = stepTimes[key(scene, Side::Manager)];
-    const std::vector<double>& bare = stepTimes[key(scene, Side::Bare)];
-    if (manager.empty() || bare.empty())
-        return;
-    const double managerMedian = median(manager);
-    const double bareMedian = median(bare);
-    const double managerBest = *std::min_element(manager.begin(), manager.end());
-    const double bareBest = *std::min_element(bare.begin(), bare.end());
-    // The two runs of a pair follow each other, so their ratio is the least
-    // swayed by a machine whose load changes from one pair to the next.
-    std::vector<double> pairRatios;
-    for (size_t i = 0; i < manager.size() && i < bare.size(); ++i)
-        pairRatios.push_back(manager[i] / bare[i]);
-    std::printf("physics (%s): PhysicsManager/bare Bullet ratio %.3f (CPU time per step, medians of %zu runs of "
-                "%d steps: %.3f ms vs %.3f ms; best runs %.3f ms vs %.3f ms, ratio %.3f; median of the pairs' "
-                "ratios %.3f)\n",
-                scene, managerMedian / bareMedian, manager.size(), STEPS, managerMedian, bareMedian, managerBest,
-                bareBest, managerBest / bareBest, median(pairRatios));
-    printFigure(figure, managerMedian, bareMedian, "ratio<=1.10");
+    uint64_t hash = 14695981039346656037ull;
+    for (const btTransform& pose : poses)
+    {
+        float numbers[12];
+        for (int i = 0; i < 3; ++i)
+        {
+            numbers[i] = pose.getOrigin()[i];
+            for (int k = 0; k < 3; ++k)
+                numbers[3 + 3 * i + k] = pose.getBasis()[i][k];
+        }
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(numbers);
+        for (size_t i = 0; i < sizeof numbers; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    return hash;
+}
 
-    const FinalPoses& a = finalPoses[key(scene, Side::Manager)];
-    const FinalPoses& b = finalPoses[key(scene, Side::Bare)];
+// The figure carries each side's time per step over the middle half of the
+// blocks, ranked by their ratio: a block is the same work on both sides, and
+// leaving out the quarter at either end drops the blocks that a burst of
+// load elsewhere on the machine slowed on one side only. Over all the steps
+// the ratio moves by several percent from one run of this program to the
+// next; over the middle half, like the median of the blocks' ratios, by one
+// or two.
+void reportTimes(const char* scene, const char* figure, const SceneTimes& times)
+{
+    const std::vector<double>& m = times.manager.blocks;
+    const std::vector<double>& b = times.bare.blocks;
+    std::vector<size_t> order;
+    std::vector<double> blockRatios;
+    for (size_t i = 0; i < m.size() && i < b.size(); ++i)
+    {
+        order.push_back(i);
+        blockRatios.push_back(m[i] / b[i]);
+    }
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return blockRatios[x] < blockRatios[y]; });
+    double managerMiddle = 0.0, bareMiddle = 0.0;
+    const size_t first = order.size() / 4, last = order.size() - order.size() / 4;
+    for (size_t k = first; k < last; ++k)
+    {
+        managerMiddle += m[order[k]];
+        bareMiddle += b[order[k]];
+    }
+    const double middleSteps = double(last - first) * kBlockSteps;
+    const double manager = managerMiddle * 1e3 / middleSteps;
+    const double bare = bareMiddle * 1e3 / middleSteps;
+    const double steps = double(times.rounds) * STEPS;
+    const double managerMean = times.manager.seconds * 1e3 / steps;
+    const double bareMean = times.bare.seconds * 1e3 / steps;
+    std::string rounds;
+    for (size_t i = 0; i < times.manager.rounds.size() && i < times.bare.rounds.size(); ++i)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.3f", times.manager.rounds[i] / times.bare.rounds[i]);
+        rounds += (rounds.empty() ? "" : ", ") + std::string(text);
+    }
+    std::printf("physics (%s): PhysicsManager/bare Bullet ratio %.3f (CPU time per step over the middle half of "
+                "%zu blocks of %d steps, %d rounds of %d steps in turns: %.4f ms vs %.4f ms; median of the blocks' "
+                "ratios %.3f; over all steps %.4f ms vs %.4f ms, ratio %.3f; the rounds' ratios %s)\n",
+                scene, manager / bare, order.size(), kBlockSteps, times.rounds, STEPS, manager, bare,
+                median(blockRatios), managerMean, bareMean, managerMean / bareMean, rounds.c_str());
+    printFigure(figure, manager, bare, "ratio<=1.10");
+}
+
+void reportPoses(const char* scene, const SceneTimes& times)
+{
+    const std::vector<btTransform>& a = times.managerPoses;
+    const std::vector<btTransform>& b = times.barePoses;
     size_t differing = 0;
     double largest = 0.0;
-    for (size_t i = 0; i < a.bodies.size() && i < b.bodies.size(); ++i)
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
     {
-        const btTransform& p = a.bodies[i];
-        const btTransform& q = b.bodies[i];
+        const btTransform& p = a[i];
+        const btTransform& q = b[i];
         if (p.getOrigin() == q.getOrigin() && p.getBasis() == q.getBasis())
             continue;
         ++differing;
         largest = std::max(largest, double(p.getOrigin().distance(q.getOrigin())));
     }
-    const btVector3& at = a.vehicle.getOrigin();
-    if (differing == 0 && a.bodies.size() == b.bodies.size())
+    const btVector3& at = times.managerVehicle.getOrigin();
+    const btVector3& bareAt = times.bareVehicle.getOrigin();
+    if (differing == 0 && a.size() == b.size())
         std::printf("physics (%s): final poses of all %zu bodies identical in both worlds; vehicle at (%.3f, %.3f, "
-                    "%.3f)\n",
-                    scene, a.bodies.size(), at.x(), at.y(), at.z());
+                    "%.3f); digest of the poses %016llx\n",
+                    scene, a.size(), at.x(), at.y(), at.z(), static_cast<unsigned long long>(digest(a)));
     else
         std::printf("physics (%s): final poses DIFFERENT in both worlds: %zu of %zu bodies (%zu in the bare world), "
                     "up to %.4f m apart; vehicle at (%.3f, %.3f, %.3f) and (%.3f, %.3f, %.3f)\n",
-                    scene, differing, a.bodies.size(), b.bodies.size(), largest, at.x(), at.y(), at.z(),
-                    b.vehicle.getOrigin().x(), b.vehicle.getOrigin().y(), b.vehicle.getOrigin().z());
+                    scene, differing, a.size(), b.size(), largest, at.x(), at.y(), at.z(), bareAt.x(), bareAt.y(),
+                    bareAt.z());
+}
+
+// The ratio line and the figure line when rounds were timed, and whether
+// every body ended where it ended in the other world.
+void report(const char* scene, const char* figure)
+{
+    const SceneTimes& times = sceneTimes[scene];
+    if (times.rounds > 0)
+        reportTimes(scene, figure, times);
+    if (!times.managerPoses.empty())
+        reportPoses(scene, times);
 }
 
 }  // namespace
@@ -496,8 +607,8 @@ int main(int argc, char** argv)
     }
 
     if (town)
-        registerPairs<TownScene>();
-    registerPairs<BoxesScene>();
+        registerRounds<TownScene>();
+    registerRounds<BoxesScene>();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

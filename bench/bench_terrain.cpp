@@ -10,13 +10,16 @@
 // the machine do not blur the ratio; freed memory stays in the process and
 // each case runs once untimed first (page faults of fresh memory cost about
 // 3 ms per megabyte on a virtual machine and would be counted again every
-// run). Our build runs at 256, 512 and 1024 a side for its growth: reading,
-// the grid, the mender and the upload are linear in the number of pixels,
-// and so is our body, whose hierarchies cover fixed runs of triangles.
-// Bullet's single hierarchy over all triangles is not (it passes over all
-// triangles once per tree level, n log n), so it is timed alone too. After
-// the runs: the ratio line, the growth lines and each size's build split
-// into its phases.
+// run). Our build runs at 256, 512 and 1024 a side for its growth, in rounds
+// that give every size the same number of pixels and put the smaller sizes
+// on both sides of the largest (see registerLindoraRounds), with each build
+// timed phase by phase. Reading, the grid, the mender and the upload are
+// linear in the number of pixels, and so is our body, whose hierarchies
+// cover fixed runs of triangles: per pixel, a 1024x1024 build executes the
+// instructions a 256x256 one does (callgrind). Bullet's single hierarchy
+// over all triangles is not linear (it passes over all triangles once per
+// tree level, n log n), so it is timed alone too. After the runs: the ratio
+// line, the growth lines and each size's build split into its phases.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +45,7 @@
 #include "QuietOutput.h"
 #include <btBulletCollisionCommon.h>
 
+#include "Graphics/LoadMaterial.h"
 #include "Graphics/Model.h"
 #include "Graphics/OGLDriver.h"
 #include "Graphics/RModel.h"
@@ -153,24 +158,137 @@ const std::vector<unsigned char>& heightPixels(int size)
 
 PhysicsManager* physics = nullptr;
 
-// One build as the scene loader does it; returns its CPU time, or a negative
-// number when the terrain was refused.
-double buildLindora(int size, size_t& verticesOut)
+// A build's CPU time by phase.
+struct Phases
+{
+    double read = 0.0;    // material file and height map
+    double grid = 0.0;    // the grid and the mender
+    double upload = 0.0;  // the model's arrays and buffers (Model, RModel)
+    double body = 0.0;    // the triangle-mesh body
+    double total() const { return read + grid + upload + body; }
+};
+
+// One build as the scene loader does it: loadTerrainModel's steps (material,
+// height map, geometry, model) one by one so that each can be timed, an
+// RModel, the physics manager's triangle-mesh body. False when the height
+// map was refused.
+bool buildLindora(int size, Phases& phases, size_t& verticesOut)
 {
     const std::string path = heightMapName(size);
     QuietOutput quiet;
-    const double start = threadSeconds();
-    Model* model = loadTerrainModel(path.c_str(), kMaterialFile, "grass", "", kMaxHeight);
-    if (model == nullptr)
-        return -1.0;
+    double t[5];
+    t[0] = threadSeconds();
+    MaterialLoader materialLoader;
+    materialLoader.openFile(kMaterialFile);
+    const Material material = materialLoader.loadMaterial("grass", "");
+    HeightMap map;
+    if (!readHeightMap(path.c_str(), map))
+        return false;
+    t[1] = threadSeconds();
+    GeneratedGeometry geometry = buildTerrainGeometry(map, kMaxHeight, material);
+    t[2] = threadSeconds();
+    Model* model = createGeneratedModel(std::move(geometry));
     RModel* ground = new RModel("", model);
     delete model;
+    t[3] = threadSeconds();
     PhysicalBodyBvtTriangleMesh* body = physics->createPhysicalBodyBvtTriangleMesh(ground, 1, 30);
-    const double seconds = threadSeconds() - start;
+    t[4] = threadSeconds();
+    phases = {t[1] - t[0], t[2] - t[1], t[3] - t[2], t[4] - t[3]};
     verticesOut = ground->getQuantumOfVertices();
     physics->removePhysicalBody(body);
     delete ground;
-    return seconds;
+    return true;
+}
+
+// Our builds run in rounds with the same number of pixels at every size:
+// eight builds at 256, two at 512, one at 1024, two at 512, eight at 256. A
+// machine whose speed drifts during a round then weighs on the sizes alike.
+// Per size, one entry per round: the mean of its builds.
+constexpr int kRounds = 5;
+constexpr int kSizes[] = {256, 512, 1024};
+std::map<int, std::vector<Phases>> lindoraRounds;
+std::map<int, size_t> lindoraVertices;
+std::map<int, double> lindoraCold;  // the untimed first build
+
+struct RoundSum
+{
+    Phases sum;
+    int builds = 0;
+};
+std::map<int, std::vector<RoundSum>> roundSums;
+
+// `round` is -1 for the untimed first build.
+void lindoraBuilds(benchmark::State& state, int size, int round)
+{
+    for (auto _ : state)
+    {
+        Phases phases;
+        if (!buildLindora(size, phases, lindoraVertices[size]))
+        {
+            state.SkipWithError("the height map was refused");
+            return;
+        }
+        state.SetIterationTime(phases.total());
+        if (round < 0)
+        {
+            lindoraCold[size] = phases.total();
+            continue;
+        }
+        std::vector<RoundSum>& sums = roundSums[size];
+        sums.resize(std::max(sums.size(), size_t(round + 1)));
+        RoundSum& r = sums[size_t(round)];
+        r.sum.read += phases.read;
+        r.sum.grid += phases.grid;
+        r.sum.upload += phases.upload;
+        r.sum.body += phases.body;
+        ++r.builds;
+    }
+    state.counters["vertices_out"] = double(lindoraVertices[size]);
+}
+
+void registerLindoraRounds()
+{
+    for (int size : kSizes)
+        benchmark::RegisterBenchmark(("BM_LindoraTerrain/" + std::to_string(size) + "/untimed").c_str(),
+                                     [size](benchmark::State& state) { lindoraBuilds(state, size, -1); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    for (int round = 0; round < kRounds; ++round)
+        for (int size : {256, 512, 1024, 512, 256})
+            benchmark::RegisterBenchmark(
+                ("BM_LindoraTerrain/" + std::to_string(size) + "/round:" + std::to_string(round + 1)).c_str(),
+                [size, round](benchmark::State& state) { lindoraBuilds(state, size, round); })
+                ->Iterations(size == 1024 ? 1 : (1024 / size) * (1024 / size) / 2)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+}
+
+// The rounds' means, once all have run.
+void finishRounds()
+{
+    for (const auto& [size, sums] : roundSums)
+        for (const RoundSum& r : sums)
+        {
+            const double n = r.builds > 0 ? double(r.builds) : 1.0;
+            lindoraRounds[size].push_back({r.sum.read / n, r.sum.grid / n, r.sum.upload / n, r.sum.body / n});
+        }
+}
+
+// The median over the rounds of one phase (or the total) per pixel, in ns.
+double nsPerPixel(int size, double (*phase)(const Phases&))
+{
+    std::vector<double> values;
+    for (const Phases& p : lindoraRounds[size])
+        values.push_back(phase(p) / (double(size) * double(size)) * 1e9);
+    return median(values);
+}
+
+std::string decimal(double value, int digits)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    return text;
 }
 
 struct Result
@@ -179,33 +297,8 @@ struct Result
     double best = 1e30;        // fastest timed run: the least disturbed by other processes
     std::vector<double> runs;  // every timed run
     double coldSeconds = 0.0;  // the untimed first run
-    size_t verticesOut = 0;
 };
-std::map<int, Result> lindoraResults, bvhResults;
-
-void BM_LindoraTerrain(benchmark::State& state)
-{
-    const int size = int(state.range(0));
-    Result result;
-    result.coldSeconds = buildLindora(size, result.verticesOut);
-    if (result.coldSeconds < 0.0)
-    {
-        state.SkipWithError("the height map was refused");
-        return;
-    }
-    double total = 0.0;
-    for (auto _ : state)
-    {
-        const double seconds = buildLindora(size, result.verticesOut);
-        state.SetIterationTime(seconds);
-        total += seconds;
-        result.best = std::min(result.best, seconds);
-        result.runs.push_back(seconds);
-    }
-    result.seconds = total / double(state.iterations());
-    lindoraResults[size] = result;
-    state.counters["vertices_out"] = double(result.verticesOut);
-}
+std::map<int, Result> bvhResults;
 
 // Bare Bullet alone: one quantized BVH over all the grid's triangles, read
 // in place, as the reference side builds it. Its build splits every level of
@@ -324,41 +417,15 @@ void BM_AssimpAndBullet(benchmark::State& state)
 }
 #endif
 
-// Our side split into its phases, each the fastest of three builds, for the
-// profile; returns the time before the body (read, grid, mender, upload).
-double printPhases(int size)
+// Keep freed memory in the process (see the top of this file). The 1024
+// grid's arrays are larger than the biggest block glibc will serve from the
+// heap instead of a fresh mapping (32 MB), so fresh mappings are turned off
+// altogether: otherwise only that size would pay for its page faults in
+// every run and its growth would look worse than it is.
+void keepFreedMemory()
 {
-    const std::string path = heightMapName(size);
-    double phases[4] = {1e30, 1e30, 1e30, 1e30};
-    size_t vertices = 0;
-    for (int run = 0; run < 3; ++run)
-    {
-        double t[5];
-        QuietOutput quiet;
-        t[0] = threadSeconds();
-        HeightMap map;
-        readHeightMap(path.c_str(), map);
-        t[1] = threadSeconds();
-        Material material;
-        material.scale = glm::vec2(64.0f);
-        GeneratedGeometry geometry = buildTerrainGeometry(map, kMaxHeight, material);
-        vertices = geometry.vertices.size();
-        t[2] = threadSeconds();
-        Model* model = createGeneratedModel(std::move(geometry));
-        RModel* ground = new RModel("", model);
-        delete model;
-        t[3] = threadSeconds();
-        PhysicalBodyBvtTriangleMesh* body = physics->createPhysicalBodyBvtTriangleMesh(ground, 1, 30);
-        t[4] = threadSeconds();
-        physics->removePhysicalBody(body);
-        delete ground;
-        for (int p = 0; p < 4; ++p)
-            phases[p] = std::min(phases[p], t[p + 1] - t[p]);
-    }
-    std::printf("terrain %dx%d phases: read %.1f ms, grid and mender %.1f ms, model upload %.1f ms, "
-                "triangle-mesh body %.1f ms; %zu vertices after mending\n",
-                size, size, phases[0] * 1e3, phases[1] * 1e3, phases[2] * 1e3, phases[3] * 1e3, vertices);
-    return phases[0] + phases[1] + phases[2];
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
 // The height maps live in a fresh folder that becomes the data folder.
@@ -385,9 +452,6 @@ void leaveDataFolder()
 
 }  // namespace
 
-BENCHMARK(BM_LindoraTerrain)->Arg(256)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LindoraTerrain)->Arg(512)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LindoraTerrain)->Arg(1024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulletBvh)->Arg(256)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulletBvh)->Arg(512)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulletBvh)->Arg(1024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -407,74 +471,119 @@ int main(int argc, char** argv)
     }
     physics = new PhysicsManager;
 
-    // "--profile=N": one N x N build and nothing else, for perf or callgrind.
+    // "--profile=N" or "--profile=N,B": B builds of N x N (one by default)
+    // and nothing else, for perf or callgrind. With more than one, memory is
+    // kept as in the benchmark below and an untimed build comes first, so
+    // that a profile shows the warm builds the figures time.
     if (argc == 2 && std::strncmp(argv[1], "--profile=", 10) == 0)
     {
-        const int size = std::atoi(argv[1] + 10);
+        char* end = nullptr;
+        const int size = int(std::strtol(argv[1] + 10, &end, 10));
+        const int builds = *end == ',' ? std::atoi(end + 1) : 1;
         size_t vertices = 0;
-        const double seconds = (size == 256 || size == 512 || size == 1024) ? buildLindora(size, vertices) : -1.0;
-        std::printf("terrain %dx%d: %.1f ms, %zu vertices\n", size, size, seconds * 1e3, vertices);
+        double seconds = -1.0;
+        Phases phases;
+        if ((size == 256 || size == 512 || size == 1024) && builds >= 1)
+        {
+            if (builds > 1)
+            {
+                keepFreedMemory();
+                buildLindora(size, phases, vertices);
+            }
+            std::vector<double> runs;
+            for (int b = 0; b < builds && buildLindora(size, phases, vertices); ++b)
+                runs.push_back(phases.total());
+            if (runs.size() == size_t(builds))
+                seconds = median(runs);
+        }
+        std::printf("terrain %dx%d: %d builds, median %.1f ms, %zu vertices\n", size, size, builds, seconds * 1e3,
+                    vertices);
         physics->drop();
         leaveDataFolder();
         return seconds < 0.0 ? 1 : 0;
     }
 
-    // Keep freed memory in the process (see the top of this file). The
-    // 1024 grid's arrays are larger than the biggest block glibc will serve
-    // from the heap instead of a fresh mapping (32 MB), so fresh mappings are
-    // turned off altogether: otherwise only that size would pay for its page
-    // faults in every run and its growth would look worse than it is.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    keepFreedMemory();
+    registerLindoraRounds();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    finishRounds();
 
-    const auto ours = lindoraResults.find(512);
+    const bool haveOurs = lindoraRounds[256].size() == size_t(kRounds) &&
+                          lindoraRounds[512].size() == size_t(kRounds) &&
+                          lindoraRounds[1024].size() == size_t(kRounds);
+    const auto total = [](const Phases& p) { return p.total(); };
 #ifdef LINDORA_HAVE_ASSIMP
     const auto theirs = assimpResults.find(512);
-    if (ours != lindoraResults.end() && theirs != assimpResults.end())
+    if (haveOurs && theirs != assimpResults.end())
     {
         const AssimpResult& a = theirs->second;
         const double reference = a.importSeconds + a.bulletSeconds;
-        std::printf("terrain 512x512: lindora/(assimp + bare Bullet) ratio %.3f (lindora %.1f ms; assimp import "
-                    "%.1f ms + Bullet BVH %.1f ms = %.1f ms; first cold runs %.1f ms and %.1f ms, ratio %.3f); "
-                    "vertices out %zu and %zu\n",
-                    ours->second.seconds / reference, ours->second.seconds * 1e3, a.importSeconds * 1e3,
-                    a.bulletSeconds * 1e3, reference * 1e3, ours->second.coldSeconds * 1e3, a.coldSeconds * 1e3,
-                    ours->second.coldSeconds / a.coldSeconds, ours->second.verticesOut, a.verticesOut);
-        printFigure("terrain_build_512_ms", median(ours->second.runs) * 1e3, reference * 1e3, "-");
+        const double ours = nsPerPixel(512, total) * 512.0 * 512.0 * 1e-9;
+        std::printf("terrain 512x512: lindora/(assimp + bare Bullet) ratio %.3f (lindora %.1f ms, median of %d "
+                    "rounds; assimp import %.1f ms + Bullet BVH %.1f ms = %.1f ms; first cold runs %.1f ms and "
+                    "%.1f ms, ratio %.3f); vertices out %zu and %zu\n",
+                    ours / reference, ours * 1e3, kRounds, a.importSeconds * 1e3, a.bulletSeconds * 1e3,
+                    reference * 1e3, lindoraCold[512] * 1e3, a.coldSeconds * 1e3, lindoraCold[512] / a.coldSeconds,
+                    lindoraVertices[512], a.verticesOut);
+        printFigure("terrain_build_512_ms", ours * 1e3, reference * 1e3, "-");
     }
 #else
     std::printf("terrain 512x512: no assimp in this build, no ratio\n");
 #endif
-    // Time per pixel at 1024 against 256 (16 times the pixels), from the
-    // fastest runs.
-    auto growth = [](const std::map<int, Result>& results, const char* what) {
-        const auto small = results.find(256);
-        const auto large = results.find(1024);
-        if (small == results.end() || large == results.end())
-            return;
-        const double perPixel = large->second.best / (16.0 * small->second.best);
-        std::printf("%s growth 256x256 -> 1024x1024: time per pixel ratio %.3f (%.1f ms -> %.1f ms), %s\n", what,
-                    perPixel, small->second.best * 1e3, large->second.best * 1e3,
-                    std::fabs(perPixel - 1.0) <= 0.1 ? "linear within 10 %" : "NOT linear within 10 %");
-    };
-    growth(lindoraResults, "terrain build");
-    // Linear growth as a figure: the median time per height-map pixel at
-    // 1024x1024 beside the same at 256x256.
-    const auto small = lindoraResults.find(256);
-    const auto large = lindoraResults.find(1024);
-    if (small != lindoraResults.end() && large != lindoraResults.end())
-        printFigure("terrain_build_ns_per_pixel_1024", median(large->second.runs) / (1024.0 * 1024.0) * 1e9,
-                    median(small->second.runs) / (256.0 * 256.0) * 1e9, "ratio<=1.10");
-    growth(bvhResults, "Bullet BVH alone");
-    std::map<int, Result> beforeBody;
-    for (int size : {256, 512, 1024})
-        beforeBody[size].best = printPhases(size);
-    growth(beforeBody, "terrain build before the body");
+    if (haveOurs)
+    {
+        // Linear growth: the time per height-map pixel at 1024x1024 against
+        // 256x256, sixteen times fewer pixels; medians over the rounds. The
+        // rounds' own ratios show how far the machine moved the figure.
+        std::vector<double> roundRatios;
+        for (int r = 0; r < kRounds; ++r)
+            roundRatios.push_back(lindoraRounds[1024][r].total() / (16.0 * lindoraRounds[256][r].total()));
+        std::sort(roundRatios.begin(), roundRatios.end());
+        std::string ratios;
+        for (double ratio : roundRatios)
+            ratios += (ratios.empty() ? "" : ", ") + decimal(ratio, 3);
+        const double small = nsPerPixel(256, total);
+        const double large = nsPerPixel(1024, total);
+        std::printf("terrain build growth 256x256 -> 1024x1024: time per pixel ratio %.3f (%.0f ns -> %.0f ns, "
+                    "medians of %d rounds; the rounds' ratios %s), %s\n",
+                    large / small, small, large, kRounds, ratios.c_str(),
+                    large / small <= 1.10 ? "linear within 10 %" : "NOT linear within 10 %");
+        printFigure("terrain_build_ns_per_pixel_1024", large, small, "ratio<=1.10");
+        struct Named
+        {
+            const char* name;
+            double (*phase)(const Phases&);
+        };
+        const Named phases[] = {{"read", [](const Phases& p) { return p.read; }},
+                                {"grid and mender", [](const Phases& p) { return p.grid; }},
+                                {"model upload", [](const Phases& p) { return p.upload; }},
+                                {"triangle-mesh body", [](const Phases& p) { return p.body; }}};
+        for (int size : kSizes)
+        {
+            std::string line;
+            for (const Named& phase : phases)
+                line += std::string(line.empty() ? "" : ", ") + phase.name + " " +
+                        decimal(nsPerPixel(size, phase.phase) * double(size) * double(size) * 1e-6, 1) + " ms";
+            std::printf("terrain %dx%d phases (medians of %d rounds): %s; %zu vertices after mending\n", size, size,
+                        kRounds, line.c_str(), lindoraVertices[size]);
+        }
+        std::string line;
+        for (const Named& phase : phases)
+            line += std::string(line.empty() ? "" : ", ") + phase.name + " " +
+                    decimal(nsPerPixel(1024, phase.phase) / nsPerPixel(256, phase.phase), 3);
+        std::printf("terrain build growth 256x256 -> 1024x1024 by phase, time per pixel ratios: %s\n", line.c_str());
+    }
+    // Bullet's single hierarchy, from its fastest runs.
+    const auto small = bvhResults.find(256);
+    const auto large = bvhResults.find(1024);
+    if (small != bvhResults.end() && large != bvhResults.end())
+        std::printf("Bullet BVH alone growth 256x256 -> 1024x1024: time per pixel ratio %.3f (%.1f ms -> %.1f ms)\n",
+                    large->second.best / (16.0 * small->second.best), small->second.best * 1e3,
+                    large->second.best * 1e3);
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory %.0f MB\n", double(usage.ru_maxrss) / 1024.0);

@@ -56,15 +56,24 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
         const unsigned int* indices = _model->getIndices();
         const unsigned int indexCount = _model->getIndicesSize();
         const int triangles = static_cast<int>(indexCount / 3);
-        // Without merging every triangle adds three vertices of its own, and
-        // Bullet counts the vertex reserve in floats: nine per triangle.
-        // Bullet counts in int; a count beyond that is left to grow.
-        if (triangles <= std::numeric_limits<int>::max() / 9)
+        // Each model vertex a triangle uses goes in once, and the triangles
+        // refer to it, as the model's do: three vertices of its own per
+        // triangle would make the mesh three times the size (a 1024x1024
+        // terrain: 75 MB instead of 13) and every pass over it slower. The
+        // corners are the same numbers either way, so the hierarchies and
+        // every contact are too. Bullet counts in int; a count beyond that
+        // is left to grow.
+        const size_t vertexReserve = std::min(size_t(vertexCount), size_t(triangles) * 3);
+        if (vertexReserve <= size_t(std::numeric_limits<int>::max() / 3) &&
+            triangles <= std::numeric_limits<int>::max() / 3)
         {
-            mesh->preallocateVertices(triangles * 9);
+            mesh->preallocateVertices(static_cast<int>(vertexReserve) * 3);
             mesh->preallocateIndices(triangles * 3);
         }
         chunkBounds.reserve(static_cast<size_t>(triangles / kChunkTriangles + 1));
+        // Model vertex -> mesh vertex, kUnseen until a usable triangle uses it.
+        constexpr int kUnseen = -1;
+        std::vector<int> meshVertex(vertexCount, kUnseen);
 
         for (unsigned int i = 0; i + 2 < indexCount; i += 3)
         {
@@ -90,12 +99,17 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
             if (mesh->getNumTriangles() % kChunkTriangles == 0)
                 chunkBounds.push_back(Bounds{corners[0], corners[0]});
             Bounds& bounds = chunkBounds.back();
-            for (const btVector3& corner : corners)
+            int corner[3];
+            for (int k = 0; k < 3; ++k)
             {
-                bounds.min.setMin(corner);
-                bounds.max.setMax(corner);
+                bounds.min.setMin(corners[k]);
+                bounds.max.setMax(corners[k]);
+                int& added = meshVertex[indices[i + k]];
+                if (added == kUnseen)
+                    added = mesh->findOrAddVertex(corners[k], false);
+                corner[k] = added;
             }
-            mesh->addTriangle(corners[0], corners[1], corners[2], false);
+            mesh->addTriangleIndices(corner[0], corner[1], corner[2]);
         }
     }
     if (skipped > 0)

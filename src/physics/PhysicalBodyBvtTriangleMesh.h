@@ -36,7 +36,8 @@ public:
 
     RModel* getModel() const { return _model; }
     // Bullet's copy of all the usable triangles in index order, whether the
-    // shape is split or not; empty when the shape is empty.
+    // shape is split or not, each model vertex they use held once; empty
+    // when the shape is empty.
     btTriangleMesh* getTriangleMesh() const { return _triangleMesh; }
 
 private:

@@ -1,6 +1,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <limits>
+#include <string>
 #include <memory>
 
 #include "PhysicsFixture.h"
@@ -104,6 +106,44 @@ TEST_F(PhysicsTest, TriangleMeshHoldsTheModelsTrianglesInIndexOrder)
     scene = nullptr;
     EXPECT_EQ("Ilosc polaczen na stosie: 0\nBvtTriangleMeshShape - Destruktor\nPhysical body - Destruktor\n",
               testing::internal::GetCapturedStdout());
+    delete model;
+}
+
+// Bullet's mesh holds each vertex the usable triangles share once, as the
+// model does: not an unused vertex, nor the corners of a triangle that was
+// left out (here one with a corner that is not a number).
+TEST_F(PhysicsTest, TriangleMeshHoldsEachUsedVertexOnce)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<glm::vec3> positions = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1},
+                                              {9, 9, 9}, {nan, 0, 0}, {5, 0, 5}};
+    // A fan of three triangles round vertex 0, then one with the bad corner.
+    const std::vector<unsigned int> indexList = {0, 1, 2, 0, 2, 3, 0, 3, 1, 6, 5, 0};
+    RModel* model = makeModel(positions, indexList);
+
+    testing::internal::CaptureStdout();
+    PhysicalBodyBvtTriangleMesh* body = physics->createPhysicalBodyBvtTriangleMesh(model,
+                                                                                   COL_PLACED_OBJECT, COL_MASK_GROUND);
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("BvtTriangleMeshShape: 1 triangles"));
+    const unsigned char* vertexBase = nullptr;
+    const unsigned char* indexBase = nullptr;
+    int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
+    PHY_ScalarType vertexType, indexType;
+    body->getTriangleMesh()->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride,
+                                                              &indexBase, indexStride, faces, indexType);
+    EXPECT_EQ(3, faces);
+    EXPECT_EQ(4, vertexCount);
+    for (int t = 0; t < faces; ++t)
+    {
+        const unsigned int* triangle = reinterpret_cast<const unsigned int*>(indexBase + t * indexStride);
+        for (int k = 0; k < 3; ++k)
+        {
+            ASSERT_LT(triangle[k], 4u) << t << "," << k;
+            const float* p = reinterpret_cast<const float*>(vertexBase + triangle[k] * vertexStride);
+            EXPECT_EQ(positions[indexList[3 * t + k]], glm::vec3(p[0], p[1], p[2])) << t << "," << k;
+        }
+    }
+    body->getTriangleMesh()->unLockReadOnlyVertexBase(0);
     delete model;
 }
 
