@@ -7,17 +7,21 @@
 // when a cross-section costs the same at both sizes; the figure line gives
 // the median time per cross-section of the long road beside the short one.
 //
-// Times are the CPU time of the calling thread; freed memory stays in the
-// process and each size is built once untimed first (page faults of fresh
-// memory would otherwise be counted again every run). The model uploads its
-// buffers, so this runs under a hidden OpenGL window.
+// The sizes run in rounds of equal work that sandwich the long road between
+// the short ones: eight short builds, one long one, eight short ones. The
+// speed of this shared machine drifts over seconds; built one size after
+// the other, the drift fell on one size only and moved the ratio by up to a
+// third. Times are the CPU time of the calling thread; freed memory stays in
+// the process and each size is built once untimed first (page faults of
+// fresh memory would otherwise be counted again every run). The model
+// uploads its buffers, so this runs under a hidden OpenGL window.
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <cstdio>
-#include <map>
+#include <string>
 #include <vector>
 
 #include "Figures.h"
@@ -99,35 +103,48 @@ double buildRoad(const std::vector<RoadLane>& lanes, const std::vector<RoadSegme
     return seconds;
 }
 
-struct Result
-{
-    std::vector<double> runs;
-    size_t sections = 0;
-    size_t triangles = 0;
-};
-std::map<int, Result> results;
+constexpr int kRounds = 5;
+constexpr int kShortPerSide = 8;  // 16 short builds match the long one's cross-sections
 
-void BM_Road(benchmark::State& state)
+size_t sectionsOf(int segments) { return size_t(segments) * (kPointsPerSegment - 1) + 1; }
+
+struct Round
 {
-    const int count = int(state.range(0));
+    double shortPerSection = 0.0;  // seconds
+    double longPerSection = 0.0;
+};
+std::vector<Round> rounds;
+size_t shortTriangles = 0, longTriangles = 0;
+
+void BM_RoadRounds(benchmark::State& state)
+{
     const std::vector<RoadLane> lanes = profile();
-    const std::vector<RoadSegment> segments = centreLine(count);
-    Result& result = results[count];
-    result.sections = size_t(count) * (kPointsPerSegment - 1) + 1;
-    buildRoad(lanes, segments, result.triangles);
+    const std::vector<RoadSegment> shortLine = centreLine(kShort);
+    const std::vector<RoadSegment> longLine = centreLine(kLong);
+    buildRoad(lanes, shortLine, shortTriangles);
+    buildRoad(lanes, longLine, longTriangles);
     for (auto _ : state)
     {
-        const double seconds = buildRoad(lanes, segments, result.triangles);
-        state.SetIterationTime(seconds);
-        result.runs.push_back(seconds);
+        double total = 0.0;
+        for (int r = 0; r < kRounds; ++r)
+        {
+            double shortSeconds = 0.0;
+            for (int i = 0; i < kShortPerSide; ++i)
+                shortSeconds += buildRoad(lanes, shortLine, shortTriangles);
+            const double longSeconds = buildRoad(lanes, longLine, longTriangles);
+            for (int i = 0; i < kShortPerSide; ++i)
+                shortSeconds += buildRoad(lanes, shortLine, shortTriangles);
+            rounds.push_back({shortSeconds / double(2 * kShortPerSide) / double(sectionsOf(kShort)),
+                              longSeconds / double(sectionsOf(kLong))});
+            total += shortSeconds + longSeconds;
+        }
+        state.SetIterationTime(total);
     }
-    state.counters["triangles"] = double(result.triangles);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Road)->Arg(kShort)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Road)->Arg(kLong)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoadRounds)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -146,18 +163,26 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const auto small = results.find(kShort);
-    const auto large = results.find(kLong);
-    if (small != results.end() && large != results.end() && !small->second.runs.empty() &&
-        !large->second.runs.empty())
+    if (!rounds.empty())
     {
-        const double smallPer = median(small->second.runs) / double(small->second.sections) * 1e9;
-        const double largePer = median(large->second.runs) / double(large->second.sections) * 1e9;
-        std::printf("road build growth %zu -> %zu cross-sections: time per cross-section ratio %.3f (%.1f ms, %zu "
-                    "triangles -> %.1f ms, %zu triangles; medians)\n",
-                    small->second.sections, large->second.sections, largePer / smallPer,
-                    median(small->second.runs) * 1e3, small->second.triangles, median(large->second.runs) * 1e3,
-                    large->second.triangles);
+        std::vector<double> shortRuns, longRuns, ratios;
+        std::string each;
+        for (const Round& round : rounds)
+        {
+            shortRuns.push_back(round.shortPerSection);
+            longRuns.push_back(round.longPerSection);
+            ratios.push_back(round.longPerSection / round.shortPerSection);
+            char text[16];
+            std::snprintf(text, sizeof text, " %.3f", ratios.back());
+            each += text;
+        }
+        const double smallPer = median(shortRuns) * 1e9;
+        const double largePer = median(longRuns) * 1e9;
+        std::printf("road build growth %zu -> %zu cross-sections: time per cross-section ratio %.3f (medians of %zu "
+                    "rounds: %.1f ns with %zu triangles -> %.1f ns with %zu triangles; the rounds' own ratios%s, "
+                    "median %.3f)\n",
+                    sectionsOf(kShort), sectionsOf(kLong), largePer / smallPer, rounds.size(), smallPer,
+                    shortTriangles, largePer, longTriangles, each.c_str(), median(ratios));
         printFigure("road_build_ns_per_section_32001", largePer, smallPer, "ratio<=1.10");
     }
 
