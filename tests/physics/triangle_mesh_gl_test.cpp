@@ -62,6 +62,54 @@ RModel* makeGround(int columns, int rows)
         }
     return makeModel(positions, indices);
 }
+
+// What Bullet's mesh of `body` holds: its vertex count and the corners of
+// its triangles in order, read back through its locked arrays.
+struct MeshContents
+{
+    int vertexCount = 0;
+    std::vector<glm::vec3> corners;
+    bool floatsAndInts = false;  // the formats the body builds with
+    bool indicesInRange = true;
+};
+
+MeshContents readMesh(PhysicalBodyBvtTriangleMesh* body)
+{
+    MeshContents contents;
+    const unsigned char* vertexBase = nullptr;
+    const unsigned char* indexBase = nullptr;
+    int vertexStride = 0, indexStride = 0, faces = 0;
+    PHY_ScalarType vertexType, indexType;
+    body->getTriangleMesh()->getLockedReadOnlyVertexIndexBase(&vertexBase, contents.vertexCount, vertexType,
+                                                              vertexStride, &indexBase, indexStride, faces, indexType);
+    contents.floatsAndInts = vertexType == PHY_FLOAT && indexType == PHY_INTEGER;
+    for (int t = 0; contents.floatsAndInts && t < faces; ++t)
+    {
+        const unsigned int* triangle = reinterpret_cast<const unsigned int*>(indexBase + t * indexStride);
+        for (int k = 0; k < 3; ++k)
+        {
+            if (triangle[k] >= static_cast<unsigned int>(contents.vertexCount))
+            {
+                contents.indicesInRange = false;
+                continue;
+            }
+            const float* p = reinterpret_cast<const float*>(vertexBase + triangle[k] * vertexStride);
+            contents.corners.emplace_back(p[0], p[1], p[2]);
+        }
+    }
+    body->getTriangleMesh()->unLockReadOnlyVertexBase(0);
+    return contents;
+}
+
+// The first `count` corners the model's index list names, in order.
+std::vector<glm::vec3> cornersOf(const std::vector<glm::vec3>& positions, const std::vector<unsigned int>& indexList,
+                                 size_t count)
+{
+    std::vector<glm::vec3> corners;
+    for (size_t i = 0; i < count; ++i)
+        corners.push_back(positions[indexList[i]]);
+    return corners;
+}
 }  // namespace
 
 TEST_F(PhysicsTest, TriangleMeshHoldsTheModelsTrianglesInIndexOrder)
@@ -79,25 +127,10 @@ TEST_F(PhysicsTest, TriangleMeshHoldsTheModelsTrianglesInIndexOrder)
     ASSERT_NE(nullptr, dynamic_cast<btBvhTriangleMeshShape*>(body->getCollisionShape()));
     ASSERT_EQ(4, body->getTriangleMesh()->getNumTriangles());
 
-    const unsigned char* vertexBase = nullptr;
-    const unsigned char* indexBase = nullptr;
-    int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
-    PHY_ScalarType vertexType, indexType;
-    body->getTriangleMesh()->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride,
-                                                              &indexBase, indexStride, faces, indexType);
-    ASSERT_EQ(PHY_FLOAT, vertexType);
-    ASSERT_EQ(PHY_INTEGER, indexType);
-    ASSERT_EQ(4, faces);
-    for (int t = 0; t < faces; ++t)
-    {
-        const unsigned int* triangle = reinterpret_cast<const unsigned int*>(indexBase + t * indexStride);
-        for (int k = 0; k < 3; ++k)
-        {
-            const float* p = reinterpret_cast<const float*>(vertexBase + triangle[k] * vertexStride);
-            EXPECT_EQ(positions[indexList[3 * t + k]], glm::vec3(p[0], p[1], p[2])) << t << "," << k;
-        }
-    }
-    body->getTriangleMesh()->unLockReadOnlyVertexBase(0);
+    const MeshContents mesh = readMesh(body);
+    ASSERT_TRUE(mesh.floatsAndInts);
+    EXPECT_TRUE(mesh.indicesInRange);
+    EXPECT_EQ(cornersOf(positions, indexList, indexList.size()), mesh.corners);
 
     physics->drop();
     physics = nullptr;
@@ -125,25 +158,11 @@ TEST_F(PhysicsTest, TriangleMeshHoldsEachUsedVertexOnce)
     PhysicalBodyBvtTriangleMesh* body = physics->createPhysicalBodyBvtTriangleMesh(model,
                                                                                    COL_PLACED_OBJECT, COL_MASK_GROUND);
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("BvtTriangleMeshShape: 1 triangles"));
-    const unsigned char* vertexBase = nullptr;
-    const unsigned char* indexBase = nullptr;
-    int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
-    PHY_ScalarType vertexType, indexType;
-    body->getTriangleMesh()->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride,
-                                                              &indexBase, indexStride, faces, indexType);
-    EXPECT_EQ(3, faces);
-    EXPECT_EQ(4, vertexCount);
-    for (int t = 0; t < faces; ++t)
-    {
-        const unsigned int* triangle = reinterpret_cast<const unsigned int*>(indexBase + t * indexStride);
-        for (int k = 0; k < 3; ++k)
-        {
-            ASSERT_LT(triangle[k], 4u) << t << "," << k;
-            const float* p = reinterpret_cast<const float*>(vertexBase + triangle[k] * vertexStride);
-            EXPECT_EQ(positions[indexList[3 * t + k]], glm::vec3(p[0], p[1], p[2])) << t << "," << k;
-        }
-    }
-    body->getTriangleMesh()->unLockReadOnlyVertexBase(0);
+    const MeshContents mesh = readMesh(body);
+    ASSERT_TRUE(mesh.floatsAndInts);
+    EXPECT_EQ(4, mesh.vertexCount);
+    EXPECT_TRUE(mesh.indicesInRange);
+    EXPECT_EQ(cornersOf(positions, indexList, 9), mesh.corners);  // the three usable triangles
     delete model;
 }
 
