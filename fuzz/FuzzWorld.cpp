@@ -17,6 +17,7 @@
 #include <lib3ds/mesh.h>
 
 #include "FuzzSupport.h"
+#include "Graphics/TestImages.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RModel.h"
 #include "Graphics/RenderObject.h"
@@ -35,17 +36,9 @@ int watchFd = -1;
 // Never dropped: reachable from here, so not a leak.
 SoundManager* keeper = nullptr;
 
-void put16(std::string& s, unsigned v)
-{
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-
-void put32(std::string& s, uint32_t v)
-{
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
+using testimages::greyBmp;
+using testimages::put16;
+using testimages::put32;
 
 // A 2 x 2 24-bit BMP of two colours.
 std::string textureBmp()
@@ -67,35 +60,6 @@ std::string textureBmp()
     put32(s, 0);
     for (int row = 0; row < 2; ++row)
         s += std::string("\x20\x80\xE0\xE0\x80\x20", 6) + std::string(2, '\0');
-    return s;
-}
-
-std::string greyBmp(unsigned width, unsigned height, unsigned char grey)
-{
-    const unsigned rowBytes = ((width * 8 + 31) / 32) * 4;
-    std::string s = "BM";
-    put32(s, 54 + 1024 + rowBytes * height);
-    put32(s, 0);
-    put32(s, 54 + 1024);
-    put32(s, 40);
-    put32(s, width);
-    put32(s, height);
-    put16(s, 1);
-    put16(s, 8);
-    put32(s, 0);
-    put32(s, rowBytes * height);
-    put32(s, 2835);
-    put32(s, 2835);
-    put32(s, 256);
-    put32(s, 0);
-    for (unsigned i = 0; i < 256; ++i)
-        s += std::string{char(i), char(i), char(i), 0};
-    for (unsigned y = 0; y < height; ++y)
-    {
-        std::string row(width, char(grey + y));
-        row.resize(rowBytes, '\0');
-        s += row;
-    }
     return s;
 }
 
