@@ -35,11 +35,13 @@ namespace tinyxml2
 class XMLElement;
 }
 
-// The lanes of every road profile read so far, by profile name (scene/Roads.h
+// The lanes of every road profile read so far, by profile name (map/Roads.h
 // has the lane).
 using RoadProfileMap = std::map<std::string, std::vector<RoadLane>>;
 
-// Owns every scene object of the running world.
+// Owns every scene object of the running world. The map loading below
+// (loadScene and what it calls) lives in map/SceneFiles.cpp, with the map
+// builder that uses every subsystem.
 class SceneManager
 {
 public:
