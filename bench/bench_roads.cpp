@@ -31,10 +31,10 @@
 #include "Graphics/Model.h"
 #include "Graphics/OGLDriver.h"
 #include "Graphics/RModel.h"
+#include "map/Roads.h"
 #include "physics/CollisionGroups.h"
 #include "physics/PhysicalBodyBvtTriangleMesh.h"
 #include "physics/PhysicsManager.h"
-#include "scene/Roads.h"
 
 namespace
 {

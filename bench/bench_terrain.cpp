@@ -49,9 +49,9 @@
 #include "Graphics/Model.h"
 #include "Graphics/OGLDriver.h"
 #include "Graphics/RModel.h"
+#include "map/Terrain.h"
 #include "physics/PhysicalBodyBvtTriangleMesh.h"
 #include "physics/PhysicsManager.h"
-#include "scene/Terrain.h"
 
 #ifdef LINDORA_HAVE_ASSIMP
 #include <assimp/Importer.hpp>

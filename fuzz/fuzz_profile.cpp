@@ -12,7 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzWorld.h"
-#include "scene/Roads.h"
+#include "map/Roads.h"
 #include "scene/SceneManager.h"
 
 namespace

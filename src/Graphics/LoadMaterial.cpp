@@ -1,11 +1,12 @@
 #include "Graphics/LoadMaterial.h"
 
 #include <cctype>
-#include <iostream>
+#include <filesystem>
 #include <utility>
 
+#include <tinyxml2.h>
+
 #include "Graphics/RTexture.h"
-#include "resources/DataPath.h"
 #include "resources/ResourceManager.h"
 #include "scene/Helpers.h"
 
@@ -34,6 +35,19 @@ std::string lowered(std::string text)
     return text;
 }
 
+const DataFileKind MATERIAL_FILE = {XML_MATERIAL_ROOT, "", "default materials used", false};
+
+// Where a texture name of a material leads. An absolute name is not joined
+// to the folder: it is handed on whole and refused there as lying outside
+// the data folder, like a ".." that climbs out.
+std::string texturePathOf(const std::string& folder, const std::string& name)
+{
+    const std::filesystem::path path(name);
+    if (path.is_absolute() || path.has_root_name() || path.has_root_directory())
+        return name;
+    return folder + name;
+}
+
 }  // namespace
 
 MaterialLoader::MaterialLoader()
@@ -43,7 +57,7 @@ MaterialLoader::MaterialLoader()
 {
 }
 
-MaterialLoader::MaterialLoader(TextureLoader loadTexture) : _xmlDocument(nullptr), _loadTexture(std::move(loadTexture))
+MaterialLoader::MaterialLoader(TextureLoader loadTexture) : _loadTexture(std::move(loadTexture))
 {
 }
 
@@ -54,37 +68,23 @@ MaterialLoader::~MaterialLoader()
 
 void MaterialLoader::openFile(const char* fileName)
 {
-    closeFile();
-    _fileName = fileName;
-    _xmlDocument = new tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (!isInsideDataFolder(_fileName))
-        return;
-    const tinyxml2::XMLError result = _xmlDocument->LoadFile(fileName);
-    if (result != tinyxml2::XML_SUCCESS)
-        std::cout << "Material file cannot be read, default materials used: " << _fileName << " ("
-                  << tinyxml2::XMLDocument::ErrorIDToName(result) << ")" << std::endl;
-    else if (_xmlDocument->FirstChildElement(XML_MATERIAL_ROOT) == nullptr)
-        std::cout << "Material file has no " << XML_MATERIAL_ROOT << " root element, default materials used: "
-                  << _fileName << std::endl;
+    _file.open("", fileName, MATERIAL_FILE);
 }
 
 void MaterialLoader::closeFile()
 {
-    delete _xmlDocument;
-    _xmlDocument = nullptr;
+    _file.close();
 }
 
 Material MaterialLoader::loadMaterial(std::string materialName, std::string texturePath)
 {
     Material material;
     material.name = materialName;
-    if (_xmlDocument == nullptr)
-        return material;
-    tinyxml2::XMLElement* root = _xmlDocument->FirstChildElement(XML_MATERIAL_ROOT);
+    const tinyxml2::XMLElement* root = _file.root();
     if (root == nullptr)
         return material;
 
-    tinyxml2::XMLElement* element = root->FirstChildElement(XML_MATERIAL_ELEMENT);
+    const tinyxml2::XMLElement* element = root->FirstChildElement(XML_MATERIAL_ELEMENT);
     for (; element != nullptr; element = element->NextSiblingElement())
     {
         const char* name = element->Attribute("name");
@@ -104,8 +104,8 @@ Material MaterialLoader::loadMaterial(std::string materialName, std::string text
     };
 
     material.transparency = XMLstringToFloat(text("transparency").c_str());
-    std::cout << "Material name: " << materialName << std::endl;
-    std::cout << "Material transparency: " << material.transparency << std::endl;
+    logLine("Material name: ", materialName);
+    logLine("Material transparency: ", material.transparency);
     material.ambientColor = XMLstringToVec4(text("ambient").c_str());
     material.diffuseColor = XMLstringToVec4(text("diffuse").c_str());
     material.specularColor = XMLstringToVec4(text("specular").c_str());
@@ -115,19 +115,19 @@ Material MaterialLoader::loadMaterial(std::string materialName, std::string text
 
     const std::string diffuse = lowered(text("diffuse_texture"));
     if (!diffuse.empty())
-        material.diffuseTexture = _loadTexture(texturePath + diffuse);
+        material.diffuseTexture = _loadTexture(texturePathOf(texturePath, diffuse));
 
     const std::string normalmap = text("normalmap_texture");
-    std::cout << "NormalMap: " << normalmap << std::endl;
+    logLine("NormalMap: ", normalmap);
     if (!normalmap.empty())
-        material.normalmapTexture = _loadTexture(texturePath + lowered(normalmap));
+        material.normalmapTexture = _loadTexture(texturePathOf(texturePath, lowered(normalmap)));
 
     if (const char* alpha = element->Attribute("alpha_texture"))
     {
-        std::cout << "Alpha texture: " << alpha << std::endl;
+        logLine("Alpha texture: ", alpha);
         const std::string alphaName = lowered(alpha);
         if (!alphaName.empty())
-            material.alphaTexture = _loadTexture(texturePath + alphaName);
+            material.alphaTexture = _loadTexture(texturePathOf(texturePath, alphaName));
     }
 
     const std::string type = text("type");
@@ -136,8 +136,7 @@ Material MaterialLoader::loadMaterial(std::string materialName, std::string text
             material.shader = word.shader;
 
     if (!missing.empty())
-        std::cout << "Material file " << _fileName << ": material \"" << materialName
-                  << "\" lacks attributes, read as empty: " << missing << std::endl;
+        _file.report("material \"", materialName, "\" lacks attributes, read as empty: ", missing);
     return material;
 }
 

@@ -4,9 +4,8 @@
 #include <functional>
 #include <string>
 
-#include <tinyxml2.h>
-
 #include "Graphics/Material.h"
+#include "resources/DataFile.h"
 
 // A model's material file is its file name with the last four characters
 // (the extension and its dot) replaced by this.
@@ -35,16 +34,17 @@ public:
     MaterialLoader(const MaterialLoader&) = delete;
     MaterialLoader& operator=(const MaterialLoader&) = delete;
 
-    // Loads the file (entity processing on, white space preserved). A file
-    // that is missing, outside the data folder or not well-formed XML gets
-    // one log line; every material then reads as the default.
+    // Opens the file as a data file with a "Materials" root. A file that is
+    // missing, outside the data folder, not well-formed XML or of another
+    // root gets one log line; every material then reads as the default.
     void openFile(const char* fileName);
     void closeFile();
 
     // The first element (of any name, from the first "Material" on) whose
     // "name" equals `materialName`, with its textures loaded from
     // `texturePath` + the lowered texture name (so `texturePath` ends with
-    // its separator). No such element gives the default material with the
+    // its separator). An absolute texture name is handed on as it stands,
+    // for the texture loader to refuse (and draw its placeholder). No such element gives the default material with the
     // name set. Missing attributes read as empty or zero, with one log line
     // naming them.
     Material loadMaterial(std::string materialName, std::string texturePath);
@@ -52,8 +52,7 @@ public:
     static std::string createMaterialFileName(std::string fileName);
 
 private:
-    tinyxml2::XMLDocument* _xmlDocument;
-    std::string _fileName;
+    DataFile _file;
     TextureLoader _loadTexture;
 };
 

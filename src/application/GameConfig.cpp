@@ -4,8 +4,7 @@
 
 #include <tinyxml2.h>
 
-#include "resources/Log.h"
-#include "scene/Helpers.h"
+#include "resources/DataFile.h"
 
 namespace
 {
@@ -17,12 +16,10 @@ bool isUsableWindowSide(int side)
 
 // Both sides or neither: half of a bad pair is no better a guess than the
 // size already there.
-void readResolution(const std::string& fileName, const tinyxml2::XMLElement& element, GameConfig& config)
+void readResolution(const DataFile& file, const tinyxml2::XMLElement& element, GameConfig& config)
 {
-    const char* x = element.Attribute("x");
-    const char* y = element.Attribute("y");
-    const int width = x != nullptr ? toInt(x) : config.windowWidth;
-    const int height = y != nullptr ? toInt(y) : config.windowHeight;
+    const int width = element.Attribute("x") != nullptr ? DataFile::integer(&element, "x") : config.windowWidth;
+    const int height = element.Attribute("y") != nullptr ? DataFile::integer(&element, "y") : config.windowHeight;
     if (isUsableWindowSide(width) && isUsableWindowSide(height))
     {
         config.windowWidth = width;
@@ -31,7 +28,7 @@ void readResolution(const std::string& fileName, const tinyxml2::XMLElement& ele
     }
     // The numbers as read, not the attribute texts: those may hold anything,
     // line breaks included.
-    logLine(fileName, ": Resolution ", width, "x", height, " is not a window size (each side 1 to ", WINDOW_SIDE_MAX, " pixels); keeping ",
+    file.report("Resolution ", width, "x", height, " is not a window size (each side 1 to ", WINDOW_SIDE_MAX, " pixels); keeping ",
             config.windowWidth, "x", config.windowHeight);
 }
 
@@ -39,29 +36,18 @@ void readResolution(const std::string& fileName, const tinyxml2::XMLElement& ele
 
 bool loadGameConfig(const std::string& fileName, GameConfig& config)
 {
-    tinyxml2::XMLDocument doc;
-    tinyxml2::XMLError result = doc.LoadFile(fileName.c_str());
-    if (result != tinyxml2::XML_SUCCESS)
-    {
-        logLine(fileName, ": cannot be read (", doc.ErrorName(), "); using the default settings");
+    DataFile file;
+    if (!file.openProgramFile(fileName, {"Game", "", "using the default settings", false}))
         return false;
-    }
-
-    tinyxml2::XMLElement* root = doc.FirstChildElement("Game");
-    if (root == nullptr)
-    {
-        logLine(fileName, ": no Game element; using the default settings");
-        return false;
-    }
 
     GameConfig read = config;
-    for (tinyxml2::XMLElement* element = root->FirstChildElement(); element != nullptr;
+    for (const tinyxml2::XMLElement* element = file.root()->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement())
     {
         const char* name = element->Name();
         if (std::strcmp(name, "Resolution") == 0)
         {
-            readResolution(fileName, *element, read);
+            readResolution(file, *element, read);
         }
         else if (std::strcmp(name, "Map") == 0)
         {

@@ -13,6 +13,7 @@
 
 #include "scene/SceneObject.h"
 
+class DataFile;
 class Model;
 class PhysicalBody;
 class PhysicsManager;
@@ -35,11 +36,13 @@ namespace tinyxml2
 class XMLElement;
 }
 
-// The lanes of every road profile read so far, by profile name (scene/Roads.h
+// The lanes of every road profile read so far, by profile name (map/Roads.h
 // has the lane).
 using RoadProfileMap = std::map<std::string, std::vector<RoadLane>>;
 
-// Owns every scene object of the running world.
+// Owns every scene object of the running world. The map loading below
+// (loadScene and what it calls) lives in map/SceneFiles.cpp, with the map
+// builder that uses every subsystem.
 class SceneManager
 {
 public:
@@ -107,7 +110,7 @@ private:
     // the sky.
     void destroySceneObject(SceneObject* object);
 
-    void loadTerrain(const tinyxml2::XMLElement* terrain, const std::string& mapFolder);
+    void loadTerrain(const tinyxml2::XMLElement* terrain, const std::string& mapFolder, const DataFile& sceneFile);
     void loadRoad(const tinyxml2::XMLElement* road, RoadProfileMap& profiles);
     void loadPhaseDone(const char* phase) const
     {
@@ -121,7 +124,7 @@ private:
     // attached; null for unknown kinds.
     PhysicalBody* createObjectBody(const tinyxml2::XMLElement* component, RModel* model);
     void addObjectSound(const tinyxml2::XMLElement* component, const std::string& objectFolder,
-                        const std::string& objectFile, SceneObject* object);
+                        const DataFile& objectFile, SceneObject* object);
 
     PhysicsManager* _physicsManager;
     SoundManager* _soundManager;

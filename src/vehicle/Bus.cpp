@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include <tinyxml2.h>
@@ -17,6 +16,7 @@
 #include "physics/PhysicalBodyConvexHull.h"
 #include "physics/PhysicalBodyCylinder.h"
 #include "physics/PhysicsManager.h"
+#include "resources/DataFile.h"
 #include "resources/DataPath.h"
 #include "resources/ResourceManager.h"
 #include "scene/BulletHelpers.h"
@@ -43,11 +43,6 @@ constexpr float kLimitSoftness = 0.9f;
 constexpr float kLimitBias = 0.3f;
 constexpr float kLimitRelaxation = 1.0f;
 
-const char* text(const char* value)
-{
-    return value != nullptr ? value : "";
-}
-
 // Bounds on what a configuration file can ask of the physics: a bus is
 // some metres long, and its masses, springs and brakes are hundreds at most.
 // Numbers far beyond these (or not finite) make the solver's sums overflow
@@ -55,32 +50,33 @@ const char* text(const char* value)
 constexpr float kMaxBusLength = 100.0f;
 constexpr float kMaxBusNumber = 1.0e4f;
 
-// The configuration file being read, for the lines of the readers below.
-std::string configFile;
+// A configuration file has no root of its own: Gearbox, Engine and Object
+// stand side by side.
+const DataFileKind BUS_CONFIG_FILE = {nullptr, "", "the bus is not built", false};
 
-float bounded(tinyxml2::XMLElement* element, const char* name, float value, float limit)
+// The configuration file being read, for the lines of the readers below;
+// set only while loadXMLdata runs.
+const DataFile* configFile = nullptr;
+
+const char* text(const tinyxml2::XMLElement* element, const char* name)
 {
-    if (std::isfinite(value) && std::fabs(value) <= limit)
-        return value;
-    const float used = std::isnan(value) ? 0.0f : std::copysign(limit, value);
-    std::cout << configFile << ": " << element->Name() << " " << name << " \"" << text(element->Attribute(name))
-              << "\" is not a number within +-" << limit << "; " << used << " used" << std::endl;
-    return used;
+    return DataFile::text(element, name);
 }
 
-float number(tinyxml2::XMLElement* element, const char* name)
+float number(const tinyxml2::XMLElement* element, const char* name)
 {
-    return bounded(element, name, XMLstringToFloat(element->Attribute(name)), kMaxBusNumber);
+    return configFile->bounded(element, name, kMaxBusNumber);
 }
 
-glm::vec3 vec3(tinyxml2::XMLElement* element, const char* name)
+glm::vec3 vec3(const tinyxml2::XMLElement* element, const char* name)
 {
-    glm::vec3 v = XMLstringToVec3(element->Attribute(name));
-    for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(v[i]) || std::fabs(v[i]) > kMaxBusLength)
-            return glm::vec3(bounded(element, name, v.x, kMaxBusLength), bounded(element, name, v.y, kMaxBusLength),
-                             bounded(element, name, v.z, kMaxBusLength));
-    return v;
+    return configFile->boundedVec3(element, name, kMaxBusLength);
+}
+
+template <typename... Parts>
+void report(const Parts&... parts)
+{
+    configFile->report(parts...);
 }
 
 btVector3 toBullet(const glm::vec3& v)
@@ -116,13 +112,13 @@ Bus::Bus(SceneManager* sceneManager, PhysicsManager* physicsManager, SoundManage
       _position(0.0f),
       _rotation(0.0f)
 {
-    std::cout << "Bus Konstruktor" << std::endl;
+    logLine("Bus Konstruktor");
     loadXMLdata(name);
 }
 
 Bus::~Bus()
 {
-    std::cout << "Bus Destruktor" << std::endl;
+    logLine("Bus Destruktor");
     delete _gearbox;
     delete _engine;
     for (Wheel* wheel : _wheels)
@@ -151,48 +147,43 @@ void Bus::loadXMLdata(std::string name)
 {
     if (name.empty())
     {
-        std::cout << "game.xml: the Bus element names no bus; the bus is not built" << std::endl;
+        logLine("game.xml: the Bus element names no bus; the bus is not built");
         return;
     }
     _busFolder = "Buses/" + name + "/";
     _texturePath = _busFolder;
-    const std::string fileName = _busFolder + "config.xml";
-    configFile = fileName;
     if (_sceneManager == nullptr || _physicsManager == nullptr)
     {
-        std::cout << fileName << ": no scene or physics manager; the bus is not built" << std::endl;
+        logLine(_busFolder, "config.xml: no scene or physics manager; the bus is not built");
         return;
     }
-    if (!isInsideDataFolder(fileName))
+    DataFile file;
+    if (!file.open("Buses/", name + "/config.xml", BUS_CONFIG_FILE))
+        return;
+    configFile = &file;
+    struct Forget
     {
-        std::cout << fileName << ": refused; the bus is not built" << std::endl;
-        return;
-    }
-    tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(fileName.c_str()) != tinyxml2::XML_SUCCESS)
-    {
-        std::cout << fileName << ": cannot be read (" << doc.ErrorName() << "); the bus is not built" << std::endl;
-        return;
-    }
+        ~Forget() { configFile = nullptr; }
+    } forget;
 
-    if (tinyxml2::XMLElement* gearbox = doc.FirstChildElement("Gearbox"))
-        _gearbox = new Gearbox(text(gearbox->Attribute("model")));
+    if (const tinyxml2::XMLElement* gearbox = file.topElement("Gearbox"))
+        _gearbox = new Gearbox(text(gearbox, "model"));
     else
-        std::cout << fileName << ": no Gearbox element; the bus cannot drive" << std::endl;
-    if (tinyxml2::XMLElement* engine = doc.FirstChildElement("Engine"))
-        _engine = new Engine(text(engine->Attribute("model")));
+        report("no Gearbox element; the bus cannot drive");
+    if (const tinyxml2::XMLElement* engine = file.topElement("Engine"))
+        _engine = new Engine(text(engine, "model"));
     else
-        std::cout << fileName << ": no Engine element; the bus cannot drive" << std::endl;
+        report("no Engine element; the bus cannot drive");
 
-    tinyxml2::XMLElement* object = doc.FirstChildElement("Object");
+    const tinyxml2::XMLElement* object = file.topElement("Object");
     if (object == nullptr)
     {
-        std::cout << fileName << ": no Object element; the bus has no body" << std::endl;
+        report("no Object element; the bus has no body");
         return;
     }
-    const char* objectName = text(object->Attribute("name"));
-    std::cout << "XML DATA" << std::endl;
-    std::cout << objectName << std::endl;
+    const char* objectName = text(object, "name");
+    logLine("XML DATA");
+    logLine(objectName);
     _sceneObject = _sceneManager->addSceneObject(objectName);
 
     if (_engine != nullptr && !_engine->getSoundFilename().empty())
@@ -201,7 +192,7 @@ void Bus::loadXMLdata(std::string name)
             _sceneObject->addComponent(sound);
     }
 
-    for (tinyxml2::XMLElement* element = object->FirstChildElement(); element != nullptr;
+    for (const tinyxml2::XMLElement* element = object->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement())
     {
         const char* elementName = element->Name();
@@ -229,16 +220,16 @@ void Bus::loadXMLdata(std::string name)
     // Wheels and doors before the body have said so one by one; this says
     // what the bus as a whole lacks.
     if (_chassisBody == nullptr)
-        std::cout << fileName << ": no body element; the bus has no body and cannot drive" << std::endl;
+        report("no body element; the bus has no body and cannot drive");
     else if (_wheels.empty())
-        std::cout << fileName << ": no wheels were built; the bus cannot drive" << std::endl;
+        report("no wheels were built; the bus cannot drive");
 
     _sceneObject->setPosition(_position);
     _sceneObject->setRotation(_rotation);
     setHandbrakeLock(_handbrake);
 }
 
-void Bus::readTransform(tinyxml2::XMLElement* element)
+void Bus::readTransform(const tinyxml2::XMLElement* element)
 {
     // Without a "scale" the bus keeps its size: a scale of zero would fold
     // every wheel and door onto the body's origin.
@@ -248,26 +239,30 @@ void Bus::readTransform(tinyxml2::XMLElement* element)
     _rotation = vec3(element, "rotation");
 }
 
-bool Bus::readBody(tinyxml2::XMLElement* element)
+bool Bus::readBody(const tinyxml2::XMLElement* element)
 {
-    const std::string textures = _texturePath + text(element->Attribute("textures")) + "/";
+    // A second body would be a second chassis in the same scene object,
+    // pulled apart from the first by the solver; the wheels and doors are
+    // already joined to the first.
+    if (_chassisBody != nullptr)
+    {
+        report("a second body element is ignored; the bus keeps its first body");
+        return true;
+    }
     // A texture folder outside the data folder would only be refused file by
     // file later; the bus folder itself serves instead.
-    if (isInsideDataFolder(textures))
-        _texturePath = textures;
-    RModel* model = loadBusModel(element->Attribute("model"), _texturePath);
+    const char* textures = text(element, "textures");
+    const std::string folder = *textures != '\0' ? dataFilePath(_texturePath, textures) : _texturePath;
+    if (!folder.empty())
+        _texturePath = folder + "/";
+    RModel* model = loadBusModel(text(element, "model"), _texturePath);
     if (model != nullptr)
         _sceneObject->addComponent(GraphicsManager::getInstance()->addRenderObject(new RenderObject(model)));
 
     if (model == nullptr || model->getCollisionMeshSize() == 0)
     {
-        std::cout << "ERROR: Collision mesh not found in bus model!\n" << std::endl;
+        logLine("ERROR: Collision mesh not found in bus model!\n");
         return false;
-    }
-    if (_chassisBody != nullptr)
-    {
-        std::cout << "XML: a second body element is ignored; the bus keeps its first body" << std::endl;
-        return true;
     }
     _chassisBody = _physicsManager->createPhysicalBodyConvexHull(
         model->getCollisionMesh(), model->getCollisionMeshSize(), number(element, "mass"), COL_BUS_BODY,
@@ -277,19 +272,19 @@ bool Bus::readBody(tinyxml2::XMLElement* element)
     return true;
 }
 
-void Bus::readWheel(tinyxml2::XMLElement* element)
+void Bus::readWheel(const tinyxml2::XMLElement* element)
 {
-    std::cout << "XML: Wheel data" << std::endl;
-    const char* name = text(element->Attribute("name"));
+    logLine("XML: Wheel data");
+    const char* name = text(element, "name");
     if (_chassisBody == nullptr)
     {
-        std::cout << "XML: wheel " << name << " comes before the bus body; skipped" << std::endl;
+        report("wheel ", name, " comes before the bus body; skipped");
         return;
     }
     const glm::vec3 localPosition = vec3(element, "position");
     const glm::vec3 position = _chassisBody->getSceneObject()->transformLocalPointToGlobal(localPosition);
 
-    SceneObject* wheelObject = addModelObject(name, loadBusModel(element->Attribute("model"), _texturePath));
+    SceneObject* wheelObject = addModelObject(name, loadBusModel(text(element, "model"), _texturePath));
     wheelObject->setPosition(position);
 
     const float radius = number(element, "radius");
@@ -320,41 +315,40 @@ void Bus::readWheel(tinyxml2::XMLElement* element)
     Wheel* wheel = new Wheel;
     wheel->body = body;
     wheel->suspension = suspension;
-    wheel->steering = toInt(element->Attribute("steering")) != 0;
-    wheel->powered = toInt(element->Attribute("powered")) != 0;
+    wheel->steering = toInt(text(element, "steering")) != 0;
+    wheel->powered = toInt(text(element, "powered")) != 0;
     wheel->currentAngle = 0.0f;
     wheel->brakeForce = number(element, "brakeForce");
-    wheel->side = std::strcmp(text(element->Attribute("side")), "right") == 0 ? 0 : 1;
+    wheel->side = std::strcmp(text(element, "side"), "right") == 0 ? 0 : 1;
     _wheels.push_back(wheel);
 }
 
-void Bus::readDoor(tinyxml2::XMLElement* element)
+void Bus::readDoor(const tinyxml2::XMLElement* element)
 {
-    std::cout << "XML: Door data" << std::endl;
-    const char* name = text(element->Attribute("name"));
-    const char* type = text(element->Attribute("type"));
+    logLine("XML: Door data");
+    const char* name = text(element, "name");
+    const char* type = text(element, "type");
     const bool simple = std::strcmp(type, "s") == 0;
     if (!simple && std::strcmp(type, "se") != 0)
     {
-        std::cout << "XML: door " << name << " has unknown type \"" << type << "\" (not \"s\" or \"se\"); skipped"
-                  << std::endl;
+        report("door ", name, " has unknown type \"", type, "\" (not \"s\" or \"se\"); skipped");
         return;
     }
     if (_chassisBody == nullptr)
     {
-        std::cout << "XML: door " << name << " comes before the bus body; skipped" << std::endl;
+        report("door ", name, " comes before the bus body; skipped");
         return;
     }
     if (_doors.size() >= 127)
     {
-        std::cout << "XML: door " << name << " is one door too many (127 at most); skipped" << std::endl;
+        report("door ", name, " is one door too many (127 at most); skipped");
         return;
     }
-    const char group = static_cast<char>(toInt(element->Attribute("group")));
-    const std::string openPath = _busFolder + text(element->Attribute("doorOpenSound"));
-    std::cout << "Door open sound:" << openPath << std::endl;
-    SoundComponent* openSound = addSound(openPath, false);
-    SoundComponent* closeSound = addSound(_busFolder + text(element->Attribute("doorCloseSound")), false);
+    const char group = static_cast<char>(toInt(text(element, "group")));
+    const char* openName = text(element, "doorOpenSound");
+    logLine("Door open sound:", _busFolder, openName);
+    SoundComponent* openSound = addSound(dataFilePath(_busFolder, openName), false);
+    SoundComponent* closeSound = addSound(dataFilePath(_busFolder, text(element, "doorCloseSound")), false);
 
     SceneObject* leaf = nullptr;
     Door* door = simple ? readDoorSimple(element, openSound, closeSound, group, &leaf)
@@ -369,11 +363,11 @@ void Bus::readDoor(tinyxml2::XMLElement* element)
     _doors.push_back(door);
 }
 
-Door* Bus::readDoorSimple(tinyxml2::XMLElement* element, SoundComponent* openSound, SoundComponent* closeSound,
+Door* Bus::readDoorSimple(const tinyxml2::XMLElement* element, SoundComponent* openSound, SoundComponent* closeSound,
                           char group, SceneObject** leafObject)
 {
     const glm::vec3 position = _sceneObject->transformLocalPointToGlobal(vec3(element, "position"));
-    PhysicalBodyConvexHull* body = addDoorPart(text(element->Attribute("name")), element->Attribute("model"),
+    PhysicalBodyConvexHull* body = addDoorPart(text(element, "name"), text(element, "model"),
                                                number(element, "mass"), position, COL_BUS_DOOR, COL_MASK_BUS,
                                                leafObject);
     ConstraintHinge* hinge = addHinge(_chassisBody, body, element, "pivotA", "pivotB");
@@ -383,7 +377,7 @@ Door* Bus::readDoorSimple(tinyxml2::XMLElement* element, SoundComponent* openSou
                           group);
 }
 
-Door* Bus::readDoorSE(tinyxml2::XMLElement* element, SoundComponent* openSound, SoundComponent* closeSound,
+Door* Bus::readDoorSE(const tinyxml2::XMLElement* element, SoundComponent* openSound, SoundComponent* closeSound,
                       char group, SceneObject** leafObject)
 {
     // All three parts are placed through the bus's transform, like wheels
@@ -392,24 +386,24 @@ Door* Bus::readDoorSE(tinyxml2::XMLElement* element, SoundComponent* openSound, 
     const glm::vec3 armPosition = vec3(element, "armPosition");
     SceneObject* armObject = nullptr;
     PhysicalBodyConvexHull* arm = addDoorPart(
-        text(element->Attribute("armName")), element->Attribute("arm"), number(element, "armMass"),
+        text(element, "armName"), text(element, "arm"), number(element, "armMass"),
         _sceneObject->transformLocalPointToGlobal(armPosition), COL_BUS_DOOR, COL_MASK_BUS, &armObject);
     ConstraintHinge* armHinge = addHinge(_chassisBody, arm, element, "armPivotA", "armPivotB");
-    const glm::vec2 armLimits = XMLstringToVec2(element->Attribute("arm1limits"));
+    const glm::vec2 armLimits = XMLstringToVec2(text(element, "arm1limits"));
     setHingeLimit(armHinge, armLimits.x, armLimits.y);
 
     SceneObject* arm2Object = nullptr;
     PhysicalBodyConvexHull* arm2 = addDoorPart(
-        text(element->Attribute("arm2Name")), element->Attribute("arm2"), number(element, "arm2Mass"),
+        text(element, "arm2Name"), text(element, "arm2"), number(element, "arm2Mass"),
         _sceneObject->transformLocalPointToGlobal(vec3(element, "arm2Position")), COL_BUS_DOOR, COL_NOTHING,
         &arm2Object);
     addHinge(_chassisBody, arm2, element, "arm2PivotA", "arm2PivotB");
 
     PhysicalBodyConvexHull* leaf = addDoorPart(
-        text(element->Attribute("name")), element->Attribute("model"), number(element, "mass"),
+        text(element, "name"), text(element, "model"), number(element, "mass"),
         _sceneObject->transformLocalPointToGlobal(armPosition + vec3(element, "position")), COL_BUS_DOOR,
         COL_MASK_DOOR, leafObject);
-    const RotationDir dir = std::strcmp(text(element->Attribute("rotationDir")), "CCW") == 0 ? CCW : CW;
+    const RotationDir dir = std::strcmp(text(element, "rotationDir"), "CCW") == 0 ? CCW : CW;
     ConstraintHinge* leafHinge = addHinge(arm, leaf, element, "pivotA", "pivotB");
     if (dir == CCW)
         setHingeLimit(leafHinge, -1.9f, 0.0f);
@@ -422,16 +416,16 @@ Door* Bus::readDoorSE(tinyxml2::XMLElement* element, SoundComponent* openSound, 
                       nullptr, openSound, closeSound, dir, group);
 }
 
-void Bus::readSteeringWheel(tinyxml2::XMLElement* element)
+void Bus::readSteeringWheel(const tinyxml2::XMLElement* element)
 {
-    _steeringWheelObject = addModelObject("steeringWheel", loadBusModel(element->Attribute("model"), "./"));
+    _steeringWheelObject = addModelObject("steeringWheel", loadBusModel(text(element, "model"), "./"));
     _steeringWheelObject->setPosition(vec3(element, "position"));
     _steeringWheelObject->setRotation(vec3(element, "rotation") * kPi);
     _steeringWheelObject->setScale(vec3(element, "scale"));
     _sceneObject->addChild(_steeringWheelObject);
 }
 
-void Bus::readLight(tinyxml2::XMLElement* element)
+void Bus::readLight(const tinyxml2::XMLElement* element)
 {
     const glm::vec3 attenuation = vec3(element, "attenuation");
     SceneObject* object = _sceneManager->addSceneObject("busLight" + toString(_lights.size()));
@@ -445,10 +439,10 @@ void Bus::readLight(tinyxml2::XMLElement* element)
     _lights.push_back(light);
 }
 
-void Bus::readHeadlight(tinyxml2::XMLElement* element)
+void Bus::readHeadlight(const tinyxml2::XMLElement* element)
 {
     const glm::vec3 attenuation = vec3(element, "attenuation");
-    SceneObject* object = _sceneManager->addSceneObject(text(element->Attribute("name")));
+    SceneObject* object = _sceneManager->addSceneObject(text(element, "name"));
     Light* light = GraphicsManager::getInstance()->addSpotLight(
         vec3(element, "color"), number(element, "ambientIntensity"), number(element, "diffuseIntensity"),
         number(element, "cutoff"), LightAttenuation(attenuation.x, attenuation.y, attenuation.z));
@@ -470,12 +464,16 @@ SceneObject* Bus::addModelObject(const std::string& objectName, RModel* model)
 
 RModel* Bus::loadBusModel(const char* file, const std::string& texturePath)
 {
-    const std::string path = _busFolder + text(file);
-    if (!isInsideDataFolder(path))
+    const std::string path = dataFilePath(_busFolder, file);
+    if (path.empty())
+    {
+        if (*file == '\0')
+            report("a model is named by no file");
         return nullptr;
+    }
     RModel* model = ResourceManager::getInstance()->loadModel(path, texturePath);
     if (model == nullptr)
-        std::cout << path << ": the bus model cannot be loaded" << std::endl;
+        logLine(path, ": the bus model cannot be loaded");
     return model;
 }
 
@@ -495,16 +493,17 @@ PhysicalBodyConvexHull* Bus::addDoorPart(const std::string& objectName, const ch
 }
 
 ConstraintHinge* Bus::addHinge(PhysicalBodyConvexHull* bodyA, PhysicalBodyConvexHull* bodyB,
-                               tinyxml2::XMLElement* element, const char* pivotA, const char* pivotB)
+                               const tinyxml2::XMLElement* element, const char* pivotA, const char* pivotB)
 {
     const btVector3 up(0.0f, 1.0f, 0.0f);
-    return _physicsManager->createConstraintHinge(bodyA, bodyB, XMLstringToBtVec3(element->Attribute(pivotA)),
-                                                  XMLstringToBtVec3(element->Attribute(pivotB)), up, up);
+    return _physicsManager->createConstraintHinge(bodyA, bodyB, XMLstringToBtVec3(text(element, pivotA)),
+                                                  XMLstringToBtVec3(text(element, pivotB)), up, up);
 }
 
 SoundComponent* Bus::addSound(const std::string& path, bool looping)
 {
-    if (_soundManager == nullptr || !isInsideDataFolder(path))
+    // An empty path: no file named, or one refused already.
+    if (_soundManager == nullptr || path.empty() || !isInsideDataFolder(path))
         return nullptr;
     return _soundManager->addSoundComponent(new SoundComponent(path, ST_VEHICLE, looping));
 }

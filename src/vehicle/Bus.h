@@ -115,18 +115,18 @@ private:
     virtual ~Bus();
 
     // Config elements, in the order the file may give them.
-    void readTransform(tinyxml2::XMLElement* element);
-    bool readBody(tinyxml2::XMLElement* element);
-    void readWheel(tinyxml2::XMLElement* element);
-    void readDoor(tinyxml2::XMLElement* element);
+    void readTransform(const tinyxml2::XMLElement* element);
+    bool readBody(const tinyxml2::XMLElement* element);
+    void readWheel(const tinyxml2::XMLElement* element);
+    void readDoor(const tinyxml2::XMLElement* element);
     // Each also hands back the leaf's scene object, which carries the sounds.
-    Door* readDoorSimple(tinyxml2::XMLElement* element, SoundComponent* openSound, SoundComponent* closeSound,
+    Door* readDoorSimple(const tinyxml2::XMLElement* element, SoundComponent* openSound, SoundComponent* closeSound,
                          char group, SceneObject** leafObject);
-    Door* readDoorSE(tinyxml2::XMLElement* element, SoundComponent* openSound, SoundComponent* closeSound,
+    Door* readDoorSE(const tinyxml2::XMLElement* element, SoundComponent* openSound, SoundComponent* closeSound,
                      char group, SceneObject** leafObject);
-    void readSteeringWheel(tinyxml2::XMLElement* element);
-    void readLight(tinyxml2::XMLElement* element);
-    void readHeadlight(tinyxml2::XMLElement* element);
+    void readSteeringWheel(const tinyxml2::XMLElement* element);
+    void readLight(const tinyxml2::XMLElement* element);
+    void readHeadlight(const tinyxml2::XMLElement* element);
 
     // A new scene object showing the model (null model: the object alone).
     SceneObject* addModelObject(const std::string& objectName, RModel* model);
@@ -137,7 +137,7 @@ private:
     PhysicalBodyConvexHull* addDoorPart(const std::string& objectName, const char* file, float mass,
                                         glm::vec3 position, short group, short mask, SceneObject** object);
     ConstraintHinge* addHinge(PhysicalBodyConvexHull* bodyA, PhysicalBodyConvexHull* bodyB,
-                              tinyxml2::XMLElement* element, const char* pivotA, const char* pivotB);
+                              const tinyxml2::XMLElement* element, const char* pivotA, const char* pivotB);
     // Null for a silent bus or a path outside the data folder.
     SoundComponent* addSound(const std::string& path, bool looping);
     SoundComponent* engineSound() const;

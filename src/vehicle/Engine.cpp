@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include <tinyxml2.h>
 
-#include "resources/DataPath.h"
-#include "scene/Helpers.h"
+#include "resources/DataFile.h"
 
 namespace
 {
@@ -15,10 +13,8 @@ namespace
 // curve is cut here rather than read past what a segment index can reach.
 constexpr size_t kMaxPoints = 128;
 
-const char* text(const char* value)
-{
-    return value != nullptr ? value : "";
-}
+const DataFileKind ENGINE_FILE = {"Engine", "Engine element not found! Is it correct engine file?",
+                                  "the engine has no torque curve", false};
 }  // namespace
 
 Engine::Engine(std::string name)
@@ -29,67 +25,37 @@ Engine::Engine(std::string name)
 
 void Engine::loadData(std::string name)
 {
-    const std::string fileName = "Parts/" + name + ".xml";
-    if (!isInsideDataFolder(fileName))
-    {
-        std::cout << fileName << ": refused; the engine has no torque curve" << std::endl;
+    DataFile file;
+    if (!file.open("Parts/", name + ".xml", ENGINE_FILE))
         return;
-    }
-    tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(fileName.c_str()) != tinyxml2::XML_SUCCESS)
-    {
-        std::cout << fileName << ": cannot be read (" << doc.ErrorName() << "); the engine has no torque curve"
-                  << std::endl;
-        return;
-    }
-    tinyxml2::XMLElement* root = doc.FirstChildElement("Engine");
-    if (root == nullptr)
-    {
-        std::cout << fileName << ": no Engine root element; the engine has no torque curve" << std::endl;
-        std::cout << "Engine element not found! Is it correct engine file?" << std::endl;
-        return;
-    }
+    const tinyxml2::XMLElement* root = file.root();
+    // Logged after the points, where the engine's summary stands.
+    const DataFile::Description description = file.readDescription();
 
-    tinyxml2::XMLElement* description = root->FirstChildElement("Description");
-    if (description == nullptr)
-        std::cout << "Description element not found" << std::endl;
-    const std::string author = description != nullptr ? text(description->Attribute("author")) : "";
-    const std::string model = description != nullptr ? text(description->Attribute("name")) : "";
-    const std::string comment = description != nullptr ? text(description->Attribute("comment")) : "";
+    // A refused path is treated as no sound at all: the bus then creates no
+    // engine sound component.
+    if (const tinyxml2::XMLElement* sound = root->FirstChildElement("Sound"))
+        _soundFilename = dataFilePath("Parts/", DataFile::text(sound, "file"));
+    logLine("Engine sound: ", _soundFilename);
 
-    if (tinyxml2::XMLElement* sound = root->FirstChildElement("Sound"))
+    if (const tinyxml2::XMLElement* points = root->FirstChildElement("Points"))
     {
-        const char* file = sound->Attribute("file");
-        if (file != nullptr && *file != '\0')
-        {
-            const std::string path = "Parts/" + std::string(file);
-            // A refused path is treated as no sound at all: the bus then
-            // creates no engine sound component.
-            if (isInsideDataFolder(path))
-                _soundFilename = path;
-        }
-    }
-    std::cout << "Engine sound: " << _soundFilename << std::endl;
-
-    if (tinyxml2::XMLElement* points = root->FirstChildElement("Points"))
-    {
-        std::cout << "Point count: " << text(points->Attribute("count")) << std::endl;
-        for (tinyxml2::XMLElement* p = points->FirstChildElement("Point"); p != nullptr;
+        logLine("Point count: ", DataFile::text(points, "count"));
+        for (const tinyxml2::XMLElement* p = points->FirstChildElement("Point"); p != nullptr;
              p = p->NextSiblingElement("Point"))
         {
             if (_torqueCurve.size() == kMaxPoints)
             {
-                std::cout << fileName << ": more than " << kMaxPoints << " points; the rest are ignored"
-                          << std::endl;
+                file.report("more than ", kMaxPoints, " points; the rest are ignored");
                 break;
             }
-            point value{XMLstringToFloat(p->Attribute("rpm")), XMLstringToFloat(p->Attribute("torque"))};
+            point value{DataFile::number(p, "rpm"), DataFile::number(p, "torque")};
             // A point that does not rise in rpm would make a segment of
             // infinite slope, and its NaN torque would reach the wheels.
             if (!_torqueCurve.empty() && !(value.rpm > _torqueCurve.back().rpm))
             {
-                std::cout << fileName << ": point at " << value.rpm << " rpm does not rise above "
-                          << _torqueCurve.back().rpm << " rpm; ignored" << std::endl;
+                file.report("point at ", value.rpm, " rpm does not rise above ", _torqueCurve.back().rpm,
+                            " rpm; ignored");
                 continue;
             }
             _torqueCurve.push_back(value);
@@ -98,16 +64,16 @@ void Engine::loadData(std::string name)
     }
     else
     {
-        std::cout << fileName << ": no Points element; the engine has no torque curve" << std::endl;
+        file.report("no Points element; the engine has no torque curve");
     }
 
-    std::cout << "*** ENGINE DATA ***" << std::endl;
-    std::cout << "Author: " << author << std::endl;
-    std::cout << "Model: " << model << std::endl;
-    std::cout << "Comment: " << comment << std::endl;
-    std::cout << "Point count: " << _torqueCurve.size() << std::endl;
+    logLine("*** ENGINE DATA ***");
+    logLine("Author: ", description.author);
+    logLine("Model: ", description.name);
+    logLine("Comment: ", description.comment);
+    logLine("Point count: ", _torqueCurve.size());
     if (_torqueCurve.size() < 2)
-        std::cout << fileName << ": fewer than two points; the engine gives no torque" << std::endl;
+        file.report("fewer than two points; the engine gives no torque");
 }
 
 void Engine::calculateTorqueLine()

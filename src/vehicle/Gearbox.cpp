@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 
 #include <tinyxml2.h>
 
-#include "resources/DataPath.h"
+#include "resources/DataFile.h"
 #include "scene/Helpers.h"
 
 namespace
 {
-const char* text(const char* value)
-{
-    return value != nullptr ? value : "";
-}
+const DataFileKind GEARBOX_FILE = {"Gearbox", "Gearbox element not found! Is it correct gearbox file?",
+                                   "the gearbox has no gears", false};
 
 // Whether the text starts like a number, as atof would read one.
 bool isNumber(const char* value)
@@ -35,36 +32,18 @@ Gearbox::Gearbox(std::string name)
 
 void Gearbox::loadData(std::string name)
 {
-    const std::string fileName = "Parts/" + name + ".xml";
     _currentGear = 1;
-    if (!isInsideDataFolder(fileName))
-    {
-        std::cout << fileName << ": refused; the gearbox has no gears" << std::endl;
+    DataFile file;
+    if (!file.open("Parts/", name + ".xml", GEARBOX_FILE))
         return;
-    }
-    tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(fileName.c_str()) != tinyxml2::XML_SUCCESS)
-    {
-        std::cout << fileName << ": cannot be read (" << doc.ErrorName() << "); the gearbox has no gears"
-                  << std::endl;
-        return;
-    }
-    tinyxml2::XMLElement* root = doc.FirstChildElement("Gearbox");
-    if (root == nullptr)
-    {
-        std::cout << fileName << ": no Gearbox root element; the gearbox has no gears" << std::endl;
-        std::cout << "Gearbox element not found! Is it correct gearbox file?" << std::endl;
-        return;
-    }
+    const tinyxml2::XMLElement* root = file.root();
+    // Logged after the gears, where the gearbox's summary stands.
+    const DataFile::Description description = file.readDescription();
 
-    tinyxml2::XMLElement* description = root->FirstChildElement("Description");
-    if (description == nullptr)
-        std::cout << "Description element not found" << std::endl;
-
-    if (tinyxml2::XMLElement* gears = root->FirstChildElement("Gears"))
+    if (const tinyxml2::XMLElement* gears = root->FirstChildElement("Gears"))
     {
-        _gearCount = toInt(gears->Attribute("count"));
-        for (tinyxml2::XMLElement* gear = gears->FirstChildElement("Gear"); gear != nullptr;
+        _gearCount = DataFile::integer(gears, "count");
+        for (const tinyxml2::XMLElement* gear = gears->FirstChildElement("Gear"); gear != nullptr;
              gear = gear->NextSiblingElement("Gear"))
         {
             const char* value = gear->GetText();
@@ -78,21 +57,18 @@ void Gearbox::loadData(std::string name)
     }
     else
     {
-        std::cout << fileName << ": no Gears element; the gearbox has no gears" << std::endl;
+        file.report("no Gears element; the gearbox has no gears");
     }
 
-    std::cout << "*** GEARBOX DATA ***" << std::endl;
-    std::cout << "Author: " << (description != nullptr ? text(description->Attribute("author")) : "") << std::endl;
-    std::cout << "Model: " << (description != nullptr ? text(description->Attribute("name")) : "") << std::endl;
-    std::cout << "Comment: " << (description != nullptr ? text(description->Attribute("comment")) : "")
-              << std::endl;
-    std::cout << "Gear count: " << _gearCount << std::endl;
+    logLine("*** GEARBOX DATA ***");
+    logLine("Author: ", description.author);
+    logLine("Model: ", description.name);
+    logLine("Comment: ", description.comment);
+    logLine("Gear count: ", _gearCount);
     if (_gearCount != static_cast<int>(_ratios.size()))
-        std::cout << fileName << ": count " << _gearCount << " but " << _ratios.size()
-                  << " gears; shifting stays within the gears read" << std::endl;
+        file.report("count ", _gearCount, " but ", _ratios.size(), " gears; shifting stays within the gears read");
     if (_ratios.size() < 2)
-        std::cout << fileName << ": fewer than two gears; there is no neutral and the bus cannot drive"
-                  << std::endl;
+        file.report("fewer than two gears; there is no neutral and the bus cannot drive");
 }
 
 void Gearbox::shiftUp()

@@ -119,7 +119,7 @@ TEST_F(MaterialFileTest, MissingAttributesReadAsZeroWithOneLine)
     EXPECT_EQ(m.shininess, 4.0f);
     EXPECT_EQ(m.shader, ST_SOLID);
     EXPECT_EQ(m.ambientColor, glm::vec4(0.0f));
-    EXPECT_NE(log.find("Material file Objects/house/house_mat.xml: material \"Sparse\" lacks attributes, read as "
+    EXPECT_NE(log.find("Objects/house/house_mat.xml: material \"Sparse\" lacks attributes, read as "
                        "empty: transparency, ambient, diffuse, specular, offset, scale, diffuse_texture, "
                        "normalmap_texture\n"),
               std::string::npos)
@@ -135,10 +135,10 @@ TEST_F(MaterialFileTest, UnreadableFilesGiveDefaultMaterials)
         const char* file;
         const char* line;
     } cases[] = {
-        {"broken_mat.xml", "Material file cannot be read, default materials used: broken_mat.xml"},
-        {"missing_mat.xml", "Material file cannot be read, default materials used: missing_mat.xml"},
-        {"noroot_mat.xml", ""},
-        {"../outside_mat.xml", "Refused path outside the data folder: \"../outside_mat.xml\""},
+        {"broken_mat.xml", "broken_mat.xml: cannot be read (XML_ERROR_PARSING"},
+        {"missing_mat.xml", "missing_mat.xml: cannot be read (XML_ERROR_FILE_NOT_FOUND); default materials used"},
+        {"noroot_mat.xml", "noroot_mat.xml: no Materials root element; default materials used"},
+        {"../outside_mat.xml", "Refused path outside the data folder: \"../outside_mat.xml\"; default materials used"},
     };
     for (const auto& c : cases)
     {
@@ -185,4 +185,23 @@ TEST_F(MaterialFileTest, TexturesComeFromTheGivenLoaderByLoweredNameInTheFolder)
     loader.loadMaterial("T", "Objects/t/");
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(asked, (std::vector<std::string>{"Objects/t/wall.bmp", "Objects/t/bump.png"}));
+}
+
+// An absolute texture name is not joined to the folder (where it would
+// quietly name a file that is not there): it reaches the texture loader as
+// written, which refuses it as outside the data folder.
+TEST_F(MaterialFileTest, AnAbsoluteTextureNameIsHandedOnWholeForRefusal)
+{
+    _dir.write("a_mat.xml", "<Materials><Material name=\"A\" diffuse_texture=\"/tmp/Wall.bmp\" "
+                            "normalmap_texture=\"../up.png\" alpha_texture=\"/x.png\"/></Materials>");
+    std::vector<std::string> asked;
+    MaterialLoader loader([&](const std::string& path) -> RTexture* {
+        asked.push_back(path);
+        return nullptr;
+    });
+    loader.openFile("a_mat.xml");
+    ::testing::internal::CaptureStdout();
+    loader.loadMaterial("A", "Objects/t/");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(asked, (std::vector<std::string>{"/tmp/wall.bmp", "Objects/t/../up.png", "/x.png"}));
 }

@@ -16,7 +16,7 @@
 
 #include "AssetGen.h"
 #include "scene/Helpers.h"
-#include "scene/Roads.h"
+#include "map/Roads.h"
 #include "Textures.h"
 
 namespace

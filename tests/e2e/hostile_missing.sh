@@ -14,7 +14,7 @@ hostile_case "scene file"             runs '^Maps/E2E/scene.xml: cannot be read 
 hostile_case "object file"            runs '^Objects/Crate/object.xml: cannot be read \(XML_ERROR_FILE_NOT_FOUND\)$' 'rm Objects/Crate/object.xml'
 hostile_case "model"                  runs '^3DS model refused: Objects/Crate/crate.3ds cannot open the file'       'rm Objects/Crate/crate.3ds'
 hostile_case "texture"                runs '^Texture refused: Objects/Crate/crate.png cannot open the file'         'rm Objects/Crate/crate.png'
-hostile_case "terrain material file"  runs '^Material file cannot be read, default materials used: Maps/E2E/heightmap_mat.xml \(XML_ERROR_FILE_NOT_FOUND\)' 'rm Maps/E2E/heightmap_mat.xml'
+hostile_case "terrain material file"  runs '^Maps/E2E/heightmap_mat.xml: cannot be read \(XML_ERROR_FILE_NOT_FOUND\); default materials used' 'rm Maps/E2E/heightmap_mat.xml'
 hostile_case "height map"             runs '^Terrain height map refused: Maps/E2E/heightmap.png cannot open the file; no terrain' 'rm Maps/E2E/heightmap.png'
 hostile_case "road profile"           runs '^RoadProfiles/Street/profile.xml: cannot be read \(XML_ERROR_FILE_NOT_FOUND\)$' 'rm RoadProfiles/Street/profile.xml'
 hostile_case "object sound"           runs '^Sound refused: Objects/Fountain/fountain.wav does not exist or is not a file' 'rm Objects/Fountain/fountain.wav'

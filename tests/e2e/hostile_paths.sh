@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Names in data files that lead out of the data folder: "../" that climbs
 # above it, absolute paths and symbolic links pointing out. Each is refused
-# with one line naming it (an absolute texture or gearbox name is joined to
-# its folder and so stays inside, where no such file is), the simulator
+# with one line naming it, the simulator
 # starts, draws and ends on Escape with status 0, and nothing outside the
 # data copy is read or written.
 #
@@ -100,22 +99,22 @@ refused() { printf '^Refused path outside the data folder: "%s"$' "$1"; }
 #         what                        the line that says so                                        set-up
 path_case "map ../"                   "$(refused Maps/../../outside/scene.xml)"                   'sed -i "s#<Map name=\"E2E\"/>#<Map name=\"../../outside\"/>#" game.xml'
 path_case "map absolute"              "$(refused "$OUT/scene.xml")"                               "sed -i 's#<Map name=\"E2E\"/>#<Map name=\"$OUT\"/>#' game.xml"
-path_case "bus ../"                   '^Buses/../../outside/config.xml: refused; the bus is not built$' 'sed -i "s#model=\"CityLiner\"#model=\"../../outside\"#" game.xml'
+path_case "bus ../"                   '^Refused path outside the data folder: "Buses/../../outside/config.xml"; the bus is not built$' 'sed -i "s#model=\"CityLiner\"#model=\"../../outside\"#" game.xml'
 path_case "object type ../"           "$(refused Objects/../../outside/object.xml)"               'sed -i "s#name=\"Crate\"#name=\"../../outside\"#" Maps/E2E/scene.xml'
 path_case "object folder linked out"  "$(refused Objects/Crate/object.xml)"                       "rm -r Objects/Crate; ln -s '$OUT/Crate' Objects/Crate"
 path_case "model ../"                 "$(refused Objects/Crate/../../../outside/crate.3ds)"       'sed -i "s#model=\"crate.3ds\"#model=\"../../../outside/crate.3ds\"#" Objects/Crate/object.xml'
 path_case "model absolute"            "$(refused "$OUT/crate.3ds")"                               "sed -i 's#model=\"crate.3ds\"#model=\"$OUT/crate.3ds\"#' Objects/Crate/object.xml"
 path_case "texture ../"               '^Texture refused, path outside the data folder: "Objects/Crate/../../../outside/crate.png"$' \
     'sed -i "s#diffuse_texture=\"crate.png\"#diffuse_texture=\"../../../outside/crate.png\"#" Objects/Crate/crate_mat.xml'
-path_case "texture absolute"          "^Texture refused: Objects/Crate/$LOWER_OUT/crate.png cannot open the file" \
+path_case "texture absolute"          "^Texture refused, path outside the data folder: \"$LOWER_OUT/crate.png\"$" \
     "sed -i 's#diffuse_texture=\"crate.png\"#diffuse_texture=\"$OUT/crate.png\"#' Objects/Crate/crate_mat.xml"
 path_case "texture linked out"        '^Texture refused, path outside the data folder: "Objects/Crate/crate.png"$' "rm Objects/Crate/crate.png; ln -s '$OUT/crate.png' Objects/Crate/crate.png"
 path_case "height map ../"            "$(refused Maps/E2E/../../../outside/h.png)"                'sed -i "s#heightmap=\"heightmap.png\"#heightmap=\"../../../outside/h.png\"#" Maps/E2E/scene.xml'
 path_case "road profile ../"          "$(refused RoadProfiles/../../outside/profile.xml)"         'sed -i "s#profile=\"Street\"#profile=\"../../outside\"#" Maps/E2E/scene.xml'
 path_case "object sound ../"          "$(refused Objects/Fountain/../../../outside/f.wav)"        'sed -i "s#file=\"fountain.wav\"#file=\"../../../outside/f.wav\"#" Objects/Fountain/object.xml'
 path_case "bus body model ../"        "$(refused Buses/CityLiner/../../../outside/b.3ds)"         'sed -i "s#body model=\"body.3ds\"#body model=\"../../../outside/b.3ds\"#" Buses/CityLiner/config.xml'
-path_case "engine ../"                '^Parts/../../outside/e.xml: refused; the engine has no torque curve$' 'sed -i "s#<Engine model=\"CityDiesel\"#<Engine model=\"../../outside/e\"#" Buses/CityLiner/config.xml'
-path_case "gearbox absolute"          "^Parts/$OUT/g.xml: cannot be read \\(XML_ERROR_FILE_NOT_FOUND\\); the gearbox has no gears" \
+path_case "engine ../"                '^Refused path outside the data folder: "Parts/../../outside/e.xml"; the engine has no torque curve$' 'sed -i "s#<Engine model=\"CityDiesel\"#<Engine model=\"../../outside/e\"#" Buses/CityLiner/config.xml'
+path_case "gearbox absolute"          "^Refused path outside the data folder: \"$OUT/g.xml\"; the gearbox has no gears$" \
     "sed -i 's#<Gearbox model=\"CityGearbox\"#<Gearbox model=\"$OUT/g\"#' Buses/CityLiner/config.xml"
 path_case "engine sound ../"          "$(refused Parts/../../outside/e.wav)"                      'sed -i "s#file=\"engine_diesel.wav\"#file=\"../../outside/e.wav\"#" Parts/CityDiesel.xml'
 path_case "shader include ../"        "$(refused Shaders/../../outside/l.glsl)"                   'sed -i "s#include \"Lighting.glsl\"#include \"../../outside/l.glsl\"#" Shaders/shader.frag'

@@ -15,20 +15,20 @@ H=$HERE/../fixtures/hostile
 hostile_case "bus config cut short"   runs '^Buses/CityLiner/config.xml: cannot be read \(XML_ERROR_PARSING_ATTRIBUTE\); the bus is not built' 'truncate_to Buses/CityLiner/config.xml 1500'
 hostile_case "scene garbage"          runs '^Maps/E2E/scene.xml: cannot be read \(XML_ERROR_'                   'garbage Maps/E2E/scene.xml'
 hostile_case "engine garbage"         runs '^Parts/CityDiesel.xml: cannot be read \(XML_ERROR_PARSING_TEXT\); the engine has no torque curve' 'garbage Parts/CityDiesel.xml'
-hostile_case "material file garbage"  runs '^Material file cannot be read, default materials used: Objects/Crate/crate_mat.xml \(XML_ERROR_PARSING' 'garbage Objects/Crate/crate_mat.xml'
+hostile_case "material file garbage"  runs '^Objects/Crate/crate_mat.xml: cannot be read \(XML_ERROR_PARSING' 'garbage Objects/Crate/crate_mat.xml'
 hostile_case "tinyxml2 sample (scene)" runs '^Maps/E2E/scene.xml: (cannot be read|no Scene root element)'         "cp '$H/xml/cve50614.xml' Maps/E2E/scene.xml"
 hostile_case "tinyxml2 sample (object)" runs '^Objects/Crate/object.xml: (cannot be read|no Object root element)' "cp '$H/xml/crash-1.xml' Objects/Crate/object.xml"
-hostile_case "tinyxml2 sample (game)" runs '^game.xml: (cannot be read|no Game element)'                           "cp '$H/xml/cve50615.xml' game.xml"
+hostile_case "tinyxml2 sample (game)" runs '^game.xml: (cannot be read|no Game root element)'                           "cp '$H/xml/cve50615.xml' game.xml"
 
 # The wrong root element.
-hostile_case "game.xml root"          runs '^game.xml: no Game element; using the default settings'             'in_data game.xml "<Config><Map name=\"E2E\"/></Config>"'
+hostile_case "game.xml root"          runs '^game.xml: no Game root element; using the default settings'             'in_data game.xml "<Config><Map name=\"E2E\"/></Config>"'
 hostile_case "scene root"             runs '^Maps/E2E/scene.xml: no Scene root element$'                         'in_data Maps/E2E/scene.xml "<Map/>"'
 hostile_case "object root"            runs '^Objects/Crate/object.xml: no Object root element$'                  'in_data Objects/Crate/object.xml "<Thing/>"'
 hostile_case "profile root"           runs '^RoadProfiles/Street/profile.xml: no Profile root element$'          'in_data RoadProfiles/Street/profile.xml "<Lanes/>"'
 hostile_case "bus config root"        runs '^Buses/CityLiner/config.xml: no Object element; the bus has no body' 'sed -i "s/<Object name=\"bus\">/<Bus name=\"bus\">/; s#</Object>#</Bus>#" Buses/CityLiner/config.xml'
 hostile_case "engine root"            runs '^Parts/CityDiesel.xml: no Engine root element; the engine has no torque curve' 'in_data Parts/CityDiesel.xml "<Gearbox/>"'
 hostile_case "gearbox root"           runs '^Parts/CityGearbox.xml: no Gearbox root element; the gearbox has no gears' 'in_data Parts/CityGearbox.xml "<Engine/>"'
-hostile_case "material file root"     runs '^Material file has no Materials root element, default materials used: Objects/Crate/crate_mat.xml' 'in_data Objects/Crate/crate_mat.xml "<Material name=\"Crate\"/>"'
+hostile_case "material file root"     runs '^Objects/Crate/crate_mat.xml: no Materials root element; default materials used' 'in_data Objects/Crate/crate_mat.xml "<Material name=\"Crate\"/>"'
 
 # Missing attributes.
 hostile_case "game.xml without attributes" runs '^game.xml: the Map element names nothing; it is left out'      'in_data game.xml "<Game><Resolution/><Map/><Bus/></Game>"'

@@ -112,17 +112,17 @@ TEST_F(BusConfigTest, BrokenFilesLeaveABusThatCannotDriveButAnswersEveryControl)
          "<Gearbox model=\"none\"/><Engine model=\"none\"/><Object name=\"bus\"/>", "Parts/none.xml: cannot be read",
          true, true},
         {"wheel before body", std::string(kParts) + "<Object name=\"bus\">" + wheel + "</Object>",
-         "XML: wheel w comes before the bus body; skipped", true, true},
+         "config.xml: wheel w comes before the bus body; skipped", true, true},
         {"body without a model",
          std::string(kParts) + "<Object name=\"bus\"><body model=\"nothing.3ds\" textures=\"t\" mass=\"10\"/>" + wheel +
              "</Object>",
          "ERROR: Collision mesh not found in bus model!\n\n", true, true},
         {"door before body",
          std::string(kParts) + "<Object name=\"bus\"><door name=\"d\" type=\"s\" group=\"1\"/></Object>",
-         "XML: door d comes before the bus body; skipped", true, true},
+         "config.xml: door d comes before the bus body; skipped", true, true},
         {"unknown door type",
          std::string(kParts) + "<Object name=\"bus\"><door name=\"d\" type=\"sliding\" group=\"1\"/></Object>",
-         "XML: door d has unknown type \"sliding\" (not \"s\" or \"se\"); skipped", true, true},
+         "config.xml: door d has unknown type \"sliding\" (not \"s\" or \"se\"); skipped", true, true},
     };
     for (const Case& c : cases)
     {
@@ -149,7 +149,7 @@ TEST_F(BusConfigTest, BrokenFilesLeaveABusThatCannotDriveButAnswersEveryControl)
 TEST_F(BusConfigTest, ABusNameOutsideTheDataFolderIsRefused)
 {
     Bus* bus = build(kParts, "../../outside");
-    EXPECT_TRUE(logged("refused; the bus is not built"));
+    EXPECT_TRUE(logged("Refused path outside the data folder: \"Buses/../../outside/config.xml\"; the bus is not built"));
     EXPECT_EQ(bus->getSceneObject(), nullptr);
     driveEverything(bus);
 }

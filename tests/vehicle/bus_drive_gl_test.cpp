@@ -527,3 +527,45 @@ TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
     delete scene;
     fs::remove_all(folder);
 }
+
+// A second body would be a second chassis (or, kept half, a second model
+// drawn over the first while the wheels hang on the first hull): it is left
+// out whole, with one line, and the bus is the one the first body made.
+TEST_F(BusDriveTest, ASecondBodyIsLeftOutWhole)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path("Buses") / "TwoBodiesTest";
+    fs::create_directories(folder);
+    {
+        std::ofstream config(folder / "config.xml");
+        config << "<Gearbox model=\"CityGearbox\"/><Engine model=\"CityDiesel\"/><Object name=\"twice\">"
+                  "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\"/>"
+                  "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"99\"/>"
+                  "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
+                  "steering=\"1\" powered=\"1\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
+                  "position=\"1,0.4,3\"/></Object>";
+    }
+    PhysicsManager* physics = new PhysicsManager;
+    SceneManager* scene = new SceneManager(physics, nullptr);
+    Bus* bus = new Bus(scene, physics, nullptr, "TwoBodiesTest");
+    const std::string log = _sink.str();
+    EXPECT_NE(log.find("Buses/TwoBodiesTest/config.xml: a second body element is ignored; the bus keeps its first body"),
+              std::string::npos)
+        << log;
+    SceneObject* object = bus->getSceneObject();
+    unsigned int renderObjects = 0;
+    unsigned int bodies = 0;
+    for (unsigned int i = 0; i < object->getComponentsCount(); ++i)
+    {
+        renderObjects += object->getComponent(i)->getType() == CT_RENDER_OBJECT ? 1 : 0;
+        bodies += object->getComponent(i)->getType() == CT_PHYSICAL_BODY ? 1 : 0;
+    }
+    EXPECT_EQ(renderObjects, 1u);
+    EXPECT_EQ(bodies, 1u);
+    EXPECT_EQ(bus->getChassisBody()->getRigidBody()->getInvMass(), 1.0f / 10.0f);
+    EXPECT_EQ(bus->getWheelCount(), 1u);
+    bus->drop();
+    physics->drop();
+    delete scene;
+    fs::remove_all(folder);
+}

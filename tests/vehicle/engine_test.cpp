@@ -139,12 +139,15 @@ TEST_F(EngineTest, BadFilesGiveAnEngineWithoutTorque)
         const char* what;
         std::string content;  // empty: no file at all
         const char* logLine;
+        bool noRoot;  // the fixed missing-root line is said too, whatever kept the root away
     };
     const Case cases[] = {
-        {"missing file", "", "cannot be read"},
-        {"wrong root", "<Gearbox/>", "Engine element not found! Is it correct engine file?"},
+        {"missing file", "", "Parts/bad.xml: cannot be read (XML_ERROR_FILE_NOT_FOUND)", true},
+        {"malformed", "<Engine><Points></Engine>", "Parts/bad.xml: cannot be read (XML_ERROR_MISMATCHED_ELEMENT)",
+         true},
+        {"wrong root", "<Gearbox/>", "Parts/bad.xml: no Engine root element", true},
         {"one point", "<Engine><Description/><Points><Point rpm=\"600\" torque=\"500\"/></Points></Engine>",
-         "fewer than two points"},
+         "fewer than two points", false},
     };
     for (const Case& c : cases)
     {
@@ -155,6 +158,8 @@ TEST_F(EngineTest, BadFilesGiveAnEngineWithoutTorque)
         Engine engine("bad");
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+        EXPECT_EQ(log.find("Engine element not found! Is it correct engine file?\n") != std::string::npos, c.noRoot)
+            << log;
         engine.turnOn();
         engine.setThrottle(1.0f);
         engine.update(1.0f / 60.0f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "TestSupport.h"
@@ -107,10 +108,20 @@ TEST_F(GearboxTest, TheGearIndexStaysWithinTheRatiosRead)
 
 TEST_F(GearboxTest, AMissingOrWrongFileGivesAGearboxWithoutGears)
 {
+    // The fixed line comes whatever kept the root away, then the line that
+    // names the file and what was wrong.
+    const char* const noRoot = "Gearbox element not found! Is it correct gearbox file?\n";
     testing::internal::CaptureStdout();
     Gearbox missing("nothing");
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Parts/nothing.xml: cannot be read"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string(noRoot) + "Parts/nothing.xml: cannot be read (XML_ERROR_FILE_NOT_FOUND); the gearbox has no gears\n");
     EXPECT_EQ(missing.currentRatio(), 0.0f);
+
+    _dir.write("Parts/cut.xml", "<Gearbox><Gears count=\"2\"><Gear>1</Gear>");
+    testing::internal::CaptureStdout();
+    Gearbox cut("cut");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find(noRoot), 0u);
+    EXPECT_EQ(cut.getRatioCount(), 0u);
 
     _dir.write("Parts/w.xml", "<Engine/>");
     testing::internal::CaptureStdout();
@@ -125,4 +136,14 @@ TEST_F(GearboxTest, AMissingOrWrongFileGivesAGearboxWithoutGears)
     Gearbox outside("../../outside");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(outside.getRatioCount(), 0u);
+
+    // An absolute name is refused as it stands, not joined to Parts/.
+    _dir.write("Parts/abs/g.xml", "<Gearbox><Gears count=\"2\"><Gear>0</Gear><Gear>1</Gear></Gears></Gearbox>");
+    const std::string absolute = std::filesystem::current_path().string() + "/Parts/abs/g";
+    testing::internal::CaptureStdout();
+    Gearbox byAbsoluteName(absolute);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Refused path outside the data folder: \"" + absolute +
+                                                          ".xml\"; the gearbox has no gears"),
+              std::string::npos);
+    EXPECT_EQ(byAbsoluteName.getRatioCount(), 0u);
 }

@@ -1,4 +1,4 @@
-#include "scene/Roads.h"
+#include "map/Roads.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,6 @@
 
 #include "scene/SceneManager.h"
 
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,97 +16,51 @@
 #include "Graphics/Model.h"
 #include "Graphics/RModel.h"
 #include "Graphics/RenderObject.h"
+#include "map/Roads.h"
+#include "map/Terrain.h"
 #include "physics/CollisionGroups.h"
 #include "physics/PhysicalBodyBox.h"
 #include "physics/PhysicalBodyBvtTriangleMesh.h"
 #include "physics/PhysicalBodyConvexHull.h"
 #include "physics/PhysicsManager.h"
-#include "resources/DataPath.h"
+#include "resources/DataFile.h"
 #include "resources/ResourceManager.h"
 #include "scene/Helpers.h"
-#include "scene/Roads.h"
-#include "scene/Terrain.h"
 #include "scene/TreeComponent.h"
 #include "sound/SoundComponent.h"
 #include "sound/SoundManager.h"
 
-using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
 namespace
 {
 
+const char* text(const XMLElement* element, const char* attribute)
+{
+    return DataFile::text(element, attribute);
+}
+
 const float TERRAIN_MAX_HEIGHT = 20.0f;
 const float GROUND_RESTITUTION = 0.9f;
 const float GROUND_FRICTION = 1.0f;
 
-// An attribute's text, or "" when it is absent: absent attributes read as
-// empty texts and zero numbers, never as a null pointer.
-const char* text(const XMLElement* element, const char* attribute)
-{
-    const char* value = element->Attribute(attribute);
-    return value != nullptr ? value : "";
-}
-
-bool isAbsoluteName(const std::string& name)
-{
-    const std::filesystem::path path(name);
-    return path.is_absolute() || path.has_root_name() || path.has_root_directory();
-}
-
-// The path of a file that a data file names: folder + name. Empty, with one
-// line, when the name is empty, absolute or leads out of the data folder;
-// the caller then treats the file as missing. An absolute name is refused
-// by itself even where folder + name would stay inside ("Maps//etc/x").
-std::string dataFilePath(const std::string& folder, const std::string& name, const std::string& dataFile,
-                         const char* what)
+// A file that a data file names, folder + name: "" when it names none (with
+// a line saying so) or when the path is refused.
+std::string namedFilePath(const std::string& folder, const std::string& name, const DataFile& file, const char* what)
 {
     if (name.empty())
     {
-        std::cout << dataFile << ": " << what << " names no file" << std::endl;
+        file.report(what, " names no file");
         return std::string();
     }
-    if (isAbsoluteName(name))
-    {
-        isInsideDataFolder(name);  // refuses it with its line
-        return std::string();
-    }
-    const std::string path = folder + name;
-    return isInsideDataFolder(path) ? path : std::string();
+    return dataFilePath(folder, name);
 }
 
-// Parses `path` (entity processing on, white space preserved) and logs the
-// LoadFile result on its own line, then, on failure, a line naming the file
-// and the parser's reason: the result code and the missing-root message
-// that follow name neither. Something that exists but is not a regular file
-// is not handed to the parser (its size would be whatever seeking a
-// directory returns) and reads as a missing file.
-void loadXml(XMLDocument& document, const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-    {
-        std::cout << path << ": not a regular file" << std::endl;
-        std::cout << tinyxml2::XML_ERROR_FILE_NOT_FOUND << std::endl;
-        return;
-    }
-    const tinyxml2::XMLError result = document.LoadFile(path.c_str());
-    std::cout << result << std::endl;
-    if (result != tinyxml2::XML_SUCCESS)
-        std::cout << path << ": cannot be read (" << document.ErrorName() << ")" << std::endl;
-}
-
-// The document's root element of that name. A file that parsed but has
-// another root gets a line naming it; the caller then logs its own
-// missing-root message.
-const XMLElement* rootElement(const XMLDocument& document, const std::string& path, const char* name)
-{
-    const XMLElement* root = document.FirstChildElement(name);
-    if (root == nullptr && !document.Error())
-        std::cout << path << ": no " << name << " root element" << std::endl;
-    return root;
-}
+// Scene, object and profile files print LoadFile's result on a line of its
+// own, then the missing root's line whatever kept the root away.
+const DataFileKind SCENE_FILE = {"Scene", "Scene element not found!", "", true};
+const DataFileKind OBJECT_FILE = {"Object", "Object element not found!", "", true};
+const DataFileKind PROFILE_FILE = {"Profile", "Profile element not found!", "", true};
 
 // A name that game.xml or the scene leaves empty: "Maps/" + "" + "/scene.xml"
 // would otherwise be refused as the absolute path "/scene.xml".
@@ -116,7 +68,7 @@ bool namesSomething(const std::string& name, const char* dataFile, const char* w
 {
     if (!name.empty())
         return true;
-    std::cout << dataFile << ": " << what << " names nothing; it is left out" << std::endl;
+    logLine(dataFile, ": ", what, " names nothing; it is left out");
     return false;
 }
 
@@ -127,19 +79,10 @@ void SceneManager::loadScene(std::string mapName)
     if (!namesSomething(mapName, "game.xml", "the Map element"))
         return;
     const std::string mapFolder = "Maps/" + mapName + "/";
-    const std::string sceneFile = dataFilePath("Maps/", mapName + "/scene.xml", "game.xml", "the map");
-    if (sceneFile.empty())
+    DataFile file;
+    if (!file.open("Maps/", mapName + "/scene.xml", SCENE_FILE))
         return;
-
-    XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    loadXml(document, sceneFile);
-
-    const XMLElement* scene = rootElement(document, sceneFile, "Scene");
-    if (scene == nullptr)
-    {
-        std::cout << "Scene element not found!" << std::endl;
-        return;
-    }
+    const XMLElement* scene = file.root();
 
     if (const XMLElement* start = scene->FirstChildElement("Start"))
     {
@@ -148,17 +91,17 @@ void SceneManager::loadScene(std::string mapName)
     }
     else
     {
-        std::cout << "Start point not found!" << std::endl;
+        logLine("Start point not found!");
     }
     loadPhaseDone("scene file");
 
     const XMLElement* terrain = scene->FirstChildElement("Terrain");
     if (terrain == nullptr)
     {
-        std::cout << "Terrain element not found!" << std::endl;
+        logLine("Terrain element not found!");
         return;
     }
-    loadTerrain(terrain, mapFolder);
+    loadTerrain(terrain, mapFolder, file);
     loadPhaseDone("terrain");
 
     if (const XMLElement* objects = scene->FirstChildElement("Objects"))
@@ -169,16 +112,16 @@ void SceneManager::loadScene(std::string mapName)
             const char* name = text(object, "name");
             const char* position = text(object, "position");
             const char* rotation = text(object, "rotation");
-            std::cout << "==> SCENE OBJECT" << std::endl;
-            std::cout << "Name: " << name << std::endl;
-            std::cout << "Position: " << position << std::endl;
-            std::cout << "Rotation: " << rotation << std::endl;
+            logLine("==> SCENE OBJECT");
+            logLine("Name: ", name);
+            logLine("Position: ", position);
+            logLine("Rotation: ", rotation);
             loadObject(name, XMLstringToVec3(position), XMLstringToVec3(rotation));
         }
     }
     else
     {
-        std::cout << sceneFile << ": no Objects element, the map has no placed objects" << std::endl;
+        file.report("no Objects element, the map has no placed objects");
     }
     loadPhaseDone("objects");
 
@@ -193,29 +136,27 @@ void SceneManager::loadScene(std::string mapName)
     }
     else
     {
-        std::cout << sceneFile << ": no Roads element, the map has no roads" << std::endl;
+        file.report("no Roads element, the map has no roads");
     }
     loadPhaseDone("roads");
 }
 
-void SceneManager::loadTerrain(const XMLElement* terrain, const std::string& mapFolder)
+void SceneManager::loadTerrain(const XMLElement* terrain, const std::string& mapFolder, const DataFile& sceneFile)
 {
     const std::string heightmap = text(terrain, "heightmap");
     const std::string material = text(terrain, "material");
-    std::cout << "*** TERRAIN DATA ***" << std::endl;
-    std::cout << "Heightmap: " << heightmap << std::endl;
-    std::cout << "Material: " << material << std::endl;
+    logLine("*** TERRAIN DATA ***");
+    logLine("Heightmap: ", heightmap);
+    logLine("Material: ", material);
 
-    const std::string heightmapPath =
-        dataFilePath(mapFolder, heightmap, mapFolder + "scene.xml", "the Terrain element");
+    const std::string heightmapPath = namedFilePath(mapFolder, heightmap, sceneFile, "the Terrain element");
     Model* model = nullptr;
     if (!heightmapPath.empty())
         model = loadTerrainModel(heightmapPath.c_str(), mapFolder + MaterialLoader::createMaterialFileName(heightmap),
                                  material, mapFolder, TERRAIN_MAX_HEIGHT);
     if (model == nullptr)
     {
-        std::cout << "No terrain: the height map \"" << heightmap << "\" of " << mapFolder
-                  << " gave no model; the map has no ground" << std::endl;
+        logLine("No terrain: the height map \"", heightmap, "\" of ", mapFolder, " gave no model; the map has no ground");
         return;
     }
     addGroundObject("terrain", model);
@@ -225,8 +166,8 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
 {
     const std::string name = text(road, "name");
     const std::string profile = text(road, "profile");
-    std::cout << "==> ROAD" << std::endl;
-    std::cout << "profile name: " << profile << std::endl;
+    logLine("==> ROAD");
+    logLine("profile name: ", profile);
     if (profiles.find(profile) == profiles.end())
         loadRoadProfile(profile, &profiles);
 
@@ -252,7 +193,7 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
         // and its collision shape.
         if (const char* problem = roadSegmentProblem(segment))
         {
-            std::cout << "Road \"" << name << "\": segment " << index << " left out: " << problem << std::endl;
+            logLine("Road \"", name, "\": segment ", index, " left out: ", problem);
             continue;
         }
         segments.push_back(segment);
@@ -261,13 +202,12 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
     auto lanes = profiles.find(profile);
     if (segments.empty())
     {
-        std::cout << "Road \"" << name << "\": no segment with geometry, the road is left out" << std::endl;
+        logLine("Road \"", name, "\": no segment with geometry, the road is left out");
         return;
     }
     if (lanes == profiles.end() || lanes->second.empty())
     {
-        std::cout << "Road \"" << name << "\": profile \"" << profile << "\" gives no lanes, the road is left out"
-                  << std::endl;
+        logLine("Road \"", name, "\": profile \"", profile, "\" gives no lanes, the road is left out");
         return;
     }
     Model* model = createRoadModel(lanes->second, static_cast<int>(lanes->second.size()), segments);
@@ -275,7 +215,7 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
     {
         // The road builder has said why (lanes it could not use, a road too
         // large); an object without triangles would only be an empty body.
-        std::cout << "Road \"" << name << "\": no triangles were built, the road is left out" << std::endl;
+        logLine("Road \"", name, "\": no triangles were built, the road is left out");
         delete model;
         return;
     }
@@ -308,36 +248,24 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
     if (!namesSomething(typeName, "the scene", "an Object"))
         return;
     const std::string objectFolder = "Objects/" + typeName + "/";
-    const std::string objectFile = dataFilePath("Objects/", typeName + "/object.xml", "the scene", "an Object");
-    if (objectFile.empty())
+    DataFile file;
+    if (!file.open("Objects/", typeName + "/object.xml", OBJECT_FILE))
         return;
-
-    XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    loadXml(document, objectFile);
-
-    const XMLElement* root = rootElement(document, objectFile, "Object");
-    if (root == nullptr)
-    {
-        std::cout << "Object element not found!" << std::endl;
+    const XMLElement* root = file.root();
+    const DataFile::Description description = file.readDescription();
+    if (!description.found)
         return;
-    }
-    const XMLElement* description = root->FirstChildElement("Description");
-    if (description == nullptr)
-    {
-        std::cout << "Description element not found" << std::endl;
-        return;
-    }
-    std::cout << "*** OBJECT DATA ***" << std::endl;
-    std::cout << "Author: " << text(description, "author") << std::endl;
-    std::cout << "Name: " << text(description, "name") << std::endl;
-    std::cout << "Comment: " << text(description, "comment") << std::endl;
-    std::cout << "COMPONENTS:" << std::endl;
+    logLine("*** OBJECT DATA ***");
+    logLine("Author: ", description.author);
+    logLine("Name: ", description.name);
+    logLine("Comment: ", description.comment);
+    logLine("COMPONENTS:");
 
     const XMLElement* components = root->FirstChildElement("Components");
     const XMLElement* first = components != nullptr ? components->FirstChildElement("Component") : nullptr;
     if (first == nullptr)
     {
-        std::cout << objectFile << ": no components, the object is skipped" << std::endl;
+        file.report("no components, the object is skipped");
         return;
     }
 
@@ -348,8 +276,7 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
     // other kinds need, so it must come first.
     if (std::string(text(first, "type")) != "render")
     {
-        std::cout << objectFile << ": the first component is \"" << text(first, "type")
-                  << "\", not \"render\"; the object is skipped" << std::endl;
+        file.report("the first component is \"", text(first, "type"), "\", not \"render\"; the object is skipped");
         return;
     }
     std::vector<RModel*> models;
@@ -358,13 +285,11 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
     {
         if (std::string(text(component, "type")) != "render")
             continue;
-        const std::string modelPath =
-            dataFilePath(objectFolder, text(component, "model"), objectFile, "a render component");
+        const std::string modelPath = namedFilePath(objectFolder, text(component, "model"), file, "a render component");
         RModel* model = modelPath.empty() ? nullptr : ResourceManager::getInstance()->loadModel(modelPath, objectFolder);
         if (model == nullptr)
         {
-            std::cout << objectFile << ": model \"" << text(component, "model")
-                      << "\" cannot be loaded; the object is skipped" << std::endl;
+            file.report("model \"", text(component, "model"), "\" cannot be loaded; the object is skipped");
             return;
         }
         models.push_back(model);
@@ -378,7 +303,7 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
          component = component->NextSiblingElement("Component"))
     {
         const std::string type = text(component, "type");
-        std::cout << "Component: " << type << std::endl;
+        logLine("Component: ", type);
         if (type == "render")
         {
             // The placed object is named after its type, and each render
@@ -387,7 +312,7 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
             model = models[nextModel++];
             object->addComponent(GraphicsManager::getInstance()->addRenderObject(new RenderObject(model)));
             if (const char* scale = component->Attribute("scale"))
-                std::cout << "Object scale: " << scale << std::endl;
+                logLine("Object scale: ", scale);
         }
         else if (type == "physics")
         {
@@ -399,7 +324,7 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
         }
         else if (type == "sound")
         {
-            addObjectSound(component, objectFolder, objectFile, object);
+            addObjectSound(component, objectFolder, file, object);
         }
         // Each following component starts from the object's final transform.
         object->setPosition(position);
@@ -415,7 +340,7 @@ PhysicalBody* SceneManager::createObjectBody(const XMLElement* component, RModel
         return nullptr;
     if (_physicsManager == nullptr)
     {
-        std::cout << "No physics world: the \"" << body << "\" body is left out" << std::endl;
+        logLine("No physics world: the \"", body, "\" body is left out");
         return nullptr;
     }
 
@@ -429,7 +354,7 @@ PhysicalBody* SceneManager::createObjectBody(const XMLElement* component, RModel
     }
     if (body == "dynamic")
     {
-        std::cout << "- Creating dynamic Convex Hull collision shape" << std::endl;
+        logLine("- Creating dynamic Convex Hull collision shape");
         // The mass of a dynamic hull is read as an integer, as by atoi:
         // "2.5" weighs 2.
         const float mass = static_cast<float>(toInt(text(component, "mass")));
@@ -438,23 +363,23 @@ PhysicalBody* SceneManager::createObjectBody(const XMLElement* component, RModel
     }
     if (body == "static")
     {
-        std::cout << "- Creating static Convex Hull collision shape" << std::endl;
+        logLine("- Creating static Convex Hull collision shape");
         return _physicsManager->createPhysicalBodyConvexHull(model->getCollisionMesh(), model->getCollisionMeshSize(),
                                                              0.0f, COL_PLACED_OBJECT, COL_MASK_GROUND);
     }
-    std::cout << "- Creating BVH Triangle Mesh collision shape" << std::endl;
+    logLine("- Creating BVH Triangle Mesh collision shape");
     return _physicsManager->createPhysicalBodyBvtTriangleMesh(model, COL_PLACED_OBJECT, COL_MASK_GROUND);
 }
 
 void SceneManager::addObjectSound(const XMLElement* component, const std::string& objectFolder,
-                                  const std::string& objectFile, SceneObject* object)
+                                  const DataFile& objectFile, SceneObject* object)
 {
-    const std::string path = dataFilePath(objectFolder, text(component, "file"), objectFile, "a sound component");
+    const std::string path = namedFilePath(objectFolder, text(component, "file"), objectFile, "a sound component");
     if (path.empty())
         return;
     if (_soundManager == nullptr)
     {
-        std::cout << "No sound manager: the sound " << path << " is left out" << std::endl;
+        logLine("No sound manager: the sound ", path, " is left out");
         return;
     }
     const bool looping = std::string(text(component, "looping")) == "true";
@@ -472,37 +397,25 @@ void SceneManager::loadRoadProfile(std::string profileName, RoadProfileMap* prof
     if (!namesSomething(profileName, "the scene", "a Road's profile"))
         return;
     const std::string profileFolder = "RoadProfiles/" + profileName + "/";
-    const std::string profileFile = dataFilePath("RoadProfiles/", profileName + "/profile.xml", "the scene", "a Road");
-    if (profileFile.empty())
+    DataFile file;
+    if (!file.open("RoadProfiles/", profileName + "/profile.xml", PROFILE_FILE))
         return;
-
-    XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    loadXml(document, profileFile);
-
-    const XMLElement* root = rootElement(document, profileFile, "Profile");
-    if (root == nullptr)
-    {
-        std::cout << "Profile element not found!" << std::endl;
+    const XMLElement* root = file.root();
+    const DataFile::Description description = file.readDescription();
+    if (!description.found)
         return;
-    }
-    const XMLElement* description = root->FirstChildElement("Description");
-    if (description == nullptr)
-    {
-        std::cout << "Description element not found" << std::endl;
-        return;
-    }
-    std::cout << "*** PROFILE DATA ***" << std::endl;
-    std::cout << "Author: " << text(description, "author") << std::endl;
-    std::cout << "Name: " << text(description, "name") << std::endl;
-    std::cout << "Comment: " << text(description, "comment") << std::endl;
+    logLine("*** PROFILE DATA ***");
+    logLine("Author: ", description.author);
+    logLine("Name: ", description.name);
+    logLine("Comment: ", description.comment);
 
     MaterialLoader materials;
-    materials.openFile(MaterialLoader::createMaterialFileName(profileFile).c_str());
+    materials.openFile(MaterialLoader::createMaterialFileName(file.path()).c_str());
 
     const XMLElement* lanesElement = root->FirstChildElement("Lanes");
     if (lanesElement == nullptr)
     {
-        std::cout << "Lanes element not found" << std::endl;
+        logLine("Lanes element not found");
         return;
     }
     std::vector<RoadLane>& lanes = (*profiles)[profileName];

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "scene/Roads.h"
+#include "map/Roads.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 #include "Graphics/RTexture.h"
 #include "Graphics/TestImages.h"
 #include "TestSupport.h"
+#include "map/Roads.h"
+#include "map/Terrain.h"
 #include "resources/ResourceManager.h"
-#include "scene/Roads.h"
-#include "scene/Terrain.h"
 
 namespace
 {

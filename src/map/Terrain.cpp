@@ -1,4 +1,4 @@
-#include "scene/Terrain.h"
+#include "map/Terrain.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "scene/GeneratedGeometry.h"
+#include "map/GeneratedGeometry.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,5 +1,5 @@
-#ifndef LINDORA_SCENE_TERRAIN_H
-#define LINDORA_SCENE_TERRAIN_H
+#ifndef LINDORA_MAP_TERRAIN_H
+#define LINDORA_MAP_TERRAIN_H
 
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 
 #include "Graphics/Material.h"
 #include "Graphics/NVMeshMender/MeshMender.h"
-#include "scene/GeneratedGeometry.h"
+#include "map/GeneratedGeometry.h"
 
 class Model;
 

@@ -7,7 +7,7 @@
 
 #include "Graphics/TestImages.h"
 #include "TestSupport.h"
-#include "scene/Terrain.h"
+#include "map/Terrain.h"
 
 namespace
 {
