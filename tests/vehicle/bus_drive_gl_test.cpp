@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "../../bench/drive/DriveRig.h"
 #include "Graphics/Light.h"
@@ -560,36 +561,46 @@ void driveUpTo(drive::World& world, float speed)
 // the short way, not thrown round the long way.
 TEST_F(BusDriveTest, TheHandBrakeSetJustShortOfHalfATurnStillStopsTheBus)
 {
-    for (size_t watched : {size_t(0), size_t(2)})  // a steered and a driven wheel
+    const float pi = 3.1415927f;
+    drive::World world(kBus);
+    driveUpTo(world, 8.0f);
+    ASSERT_GT(world.forwardSpeed(), 7.5f);
+    // At 8 m/s a wheel turns about 0.28 rad a step: hold the speed until
+    // one of the six comes to rest within 0.03 rad short of the wrap, so
+    // that the little a held wheel still gives carries it across.
+    std::vector<float> last(world.bus->getWheelCount());
+    for (size_t i = 0; i < last.size(); ++i)
+        last[i] = world.bus->getWheel(i)->suspension->getSpinAngle();
+    bool found = false;
+    for (int step = 0; step < 10 * 60 && !found; ++step)
     {
-        SCOPED_TRACE(watched);
-        drive::World world(kBus);
-        driveUpTo(world, 8.0f);
-        ASSERT_GT(world.forwardSpeed(), 7.5f);
-        world.bus->idle();
-        ConstraintHinge2* joint = world.bus->getWheel(watched)->suspension;
-        const float before = joint->getSpinAngle();
+        if (world.forwardSpeed() < 8.0f)
+            world.bus->accelerate();
+        else
+            world.bus->idle();
         world.step();
-        const float turn = std::remainder(joint->getSpinAngle() - before, 2.0f * 3.1415927f);
-        ASSERT_GT(std::fabs(turn), 0.05f);
-        const float direction = turn > 0.0f ? 1.0f : -1.0f;
-        // Lock within the last step's turn before the angle wraps.
-        for (int i = 0; i < 120 && direction * joint->getSpinAngle() < 3.1415927f - std::fabs(turn); ++i)
-            world.step();
-        ASSERT_GT(direction * joint->getSpinAngle(), 3.1415927f - 1.5f * std::fabs(turn));
-        const float spinBefore = fastestWheel(world);
-
-        world.bus->toggleHandbrake();
-        ASSERT_TRUE(world.bus->isHandbrakeOn());
-        float fastest = 0.0f;
-        for (int i = 0; i < 3 * 60; ++i)
+        for (size_t i = 0; i < last.size() && !found; ++i)
         {
-            world.step();
-            fastest = std::max(fastest, fastestWheel(world));
+            const float angle = world.bus->getWheel(i)->suspension->getSpinAngle();
+            const float direction = std::remainder(angle - last[i], 2.0f * pi) > 0.0f ? 1.0f : -1.0f;
+            found = direction * angle > pi - 0.03f;
+            last[i] = angle;
         }
-        EXPECT_LT(fastest, spinBefore + 1.0f) << "no wheel is thrown round";
-        EXPECT_LT(std::fabs(world.forwardSpeed()), 0.1f);
     }
+    ASSERT_TRUE(found);
+    const float spinBefore = fastestWheel(world);
+
+    world.bus->idle();
+    world.bus->toggleHandbrake();
+    ASSERT_TRUE(world.bus->isHandbrakeOn());
+    float fastest = 0.0f;
+    for (int i = 0; i < 3 * 60; ++i)
+    {
+        world.step();
+        fastest = std::max(fastest, fastestWheel(world));
+    }
+    EXPECT_LT(fastest, spinBefore + 1.0f) << "no wheel is thrown round";
+    EXPECT_LT(std::fabs(world.forwardSpeed()), 0.1f);
 }
 
 // Paused, the world does not step; a held throttle must not store up
