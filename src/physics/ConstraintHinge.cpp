@@ -1,20 +1,19 @@
 #include "physics/ConstraintHinge.h"
 
-#include <cmath>
 #include <iostream>
 
+#include "physics/BulletMath.h"
 #include "physics/PhysicalBody.h"
 
 namespace
 {
-bool finite(const btVector3& v)
-{
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
+constexpr float kLimitSoftness = 0.9f;
+constexpr float kLimitBias = 0.3f;
+constexpr float kLimitRelaxation = 1.0f;
 
 btVector3 usableAxis(const btVector3& axis, const char* name)
 {
-    if (finite(axis) && axis.length2() > SIMD_EPSILON)
+    if (isFinite(axis) && axis.length2() > SIMD_EPSILON)
         return axis;
     std::cout << "Hinge: " << name << " has no direction; using (0, 1, 0)" << std::endl;
     return btVector3(0.0f, 1.0f, 0.0f);
@@ -22,7 +21,7 @@ btVector3 usableAxis(const btVector3& axis, const char* name)
 
 btVector3 usablePivot(const btVector3& pivot, const char* name)
 {
-    if (finite(pivot))
+    if (isFinite(pivot))
         return pivot;
     std::cout << "Hinge: " << name << " is not a finite point; using (0, 0, 0)" << std::endl;
     return btVector3(0.0f, 0.0f, 0.0f);
@@ -58,4 +57,28 @@ void ConstraintHinge::updateConstraint()
 btHingeConstraint* ConstraintHinge::getBulletConstraint() const
 {
     return dynamic_cast<btHingeConstraint*>(_constraint);
+}
+
+void ConstraintHinge::setLimits(float low, float high)
+{
+    if (btHingeConstraint* hinge = getBulletConstraint())
+        hinge->setLimit(low, high, kLimitSoftness, kLimitBias, kLimitRelaxation);
+}
+
+void ConstraintHinge::enableMotor(float velocity, float maxImpulse)
+{
+    if (btHingeConstraint* hinge = getBulletConstraint())
+        hinge->enableAngularMotor(true, velocity, maxImpulse);
+}
+
+void ConstraintHinge::disableMotor()
+{
+    if (btHingeConstraint* hinge = getBulletConstraint())
+        hinge->enableMotor(false);
+}
+
+float ConstraintHinge::getAngle() const
+{
+    btHingeConstraint* hinge = getBulletConstraint();
+    return hinge != nullptr ? hinge->getHingeAngle() : 0.0f;
 }

@@ -17,7 +17,18 @@ public:
     // pivot that is not finite becomes (0, 0, 0), each with a log line.
     void updateConstraint() override;
 
-    // Null when no hinge could be built. Doors set its limits and motor.
+    // The swing allowed, radians, low below high. The limits are soft at
+    // the ends (softness 0.9, bias 0.3, relaxation 1) so that a leaf driven
+    // into one comes to rest there instead of bouncing off it.
+    void setLimits(float low, float high);
+    // Drives the hinge at `velocity` rad/s with at most `maxImpulse` per
+    // step; the motor stays on at a limit and holds the leaf against it.
+    void enableMotor(float velocity, float maxImpulse);
+    void disableMotor();
+    // The present angle, radians; 0 without a Bullet hinge.
+    float getAngle() const;
+
+    // Null when no hinge could be built.
     btHingeConstraint* getBulletConstraint() const;
 
 private:

@@ -1,29 +1,26 @@
 #include "physics/ConstraintHinge2.h"
 
-#include <cmath>
+#include <algorithm>
 #include <iostream>
 
-#include <glm/glm.hpp>
-
+#include "physics/BulletMath.h"
 #include "physics/PhysicalBody.h"
 #include "scene/SceneObject.h"
 
 namespace
 {
-btVector3 toBullet(const glm::vec3& v)
-{
-    return btVector3(v.x, v.y, v.z);
-}
+// Bullet's joint frame: x along the spin axis, z along the steering axis.
+// Index 2 of the spring is the travel along z.
+constexpr int kSpin = 0;
+constexpr int kSteer = 2;
+constexpr int kTravel = 2;
 
-glm::vec3 toGlm(const btVector3& v)
-{
-    return glm::vec3(v.x(), v.y(), v.z());
-}
-
-bool finite(const btVector3& v)
-{
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
+// Half the window a held wheel may turn in. Bullet measures the spin angle
+// in (-pi, pi]. Equal lower and upper limits would hold exactly, but their
+// error is not wrapped: a wheel held just short of pi that crosses it sees
+// an error of nearly 2 pi and is thrown round the long way. A window's
+// errors are wrapped, so a window it is.
+constexpr float kSpinHold = 0.005f;
 
 bool validIndex(int index)
 {
@@ -61,14 +58,14 @@ void ConstraintHinge2::UpdateConstraint()
         axis1 = toBullet(objectA->transformLocalVectorToGlobal(toGlm(_axis1)));
         axis2 = toBullet(objectA->transformLocalVectorToGlobal(toGlm(_axis2)));
     }
-    if (!finite(anchor))
+    if (!isFinite(anchor))
     {
         std::cout << "Hinge2 Constraint: the anchor is not a finite point; using body B's position" << std::endl;
         anchor = _bodyB->getRigidBody()->getCenterOfMassPosition();
     }
     const btScalar length1 = axis1.length();
     const btScalar length2 = axis2.length();
-    const bool usableAxes = finite(axis1) && finite(axis2) && length1 > SIMD_EPSILON && length2 > SIMD_EPSILON &&
+    const bool usableAxes = isFinite(axis1) && isFinite(axis2) && length1 > SIMD_EPSILON && length2 > SIMD_EPSILON &&
                             axis1.cross(axis2).length() > 1e-3f * length1 * length2;
     if (!usableAxes)
     {
@@ -100,4 +97,102 @@ void ConstraintHinge2::setDamping(int index, float damping)
 btHinge2Constraint* ConstraintHinge2::getBulletConstraint() const
 {
     return dynamic_cast<btHinge2Constraint*>(_constraint);
+}
+
+void ConstraintHinge2::setSuspension(float stiffness, float damping, float low, float high)
+{
+    btHinge2Constraint* hinge = getBulletConstraint();
+    if (hinge == nullptr)
+        return;
+    hinge->setStiffness(kTravel, stiffness);
+    hinge->setDamping(kTravel, damping);
+    btVector3 lower, upper;
+    hinge->getLinearLowerLimit(lower);
+    hinge->getLinearUpperLimit(upper);
+    lower[kTravel] = low;
+    upper[kTravel] = high;
+    hinge->setLinearLowerLimit(lower);
+    hinge->setLinearUpperLimit(upper);
+}
+
+void ConstraintHinge2::setSteeringAngle(float angle)
+{
+    btHinge2Constraint* hinge = getBulletConstraint();
+    if (hinge == nullptr)
+        return;
+    // Only the steering axis: Bullet's own setLowerLimit/setUpperLimit
+    // would write the spin axis too and free a held wheel.
+    btVector3 lower, upper;
+    hinge->getAngularLowerLimit(lower);
+    hinge->getAngularUpperLimit(upper);
+    lower[kSteer] = angle;
+    upper[kSteer] = angle;
+    hinge->setAngularLowerLimit(lower);
+    hinge->setAngularUpperLimit(upper);
+}
+
+float ConstraintHinge2::getSteeringAngle() const
+{
+    btHinge2Constraint* hinge = getBulletConstraint();
+    if (hinge == nullptr)
+        return 0.0f;
+    btVector3 lower;
+    hinge->getAngularLowerLimit(lower);
+    return lower[kSteer];
+}
+
+void ConstraintHinge2::lockSpin()
+{
+    btHinge2Constraint* hinge = getBulletConstraint();
+    if (hinge == nullptr)
+        return;
+    hinge->calculateTransforms();
+    // Bullet folds every limit into (-pi, pi]: a window reaching past pi
+    // would come back with its upper end below its lower one, which frees
+    // the axle. Near pi the window therefore stops just short of it; the
+    // wrapped error then pulls the wheel back by the little it is beyond.
+    const float edge = SIMD_PI - 2.0f * kSpinHold;
+    const float centre = std::min(edge, std::max(-edge, static_cast<float>(hinge->getAngle(kSpin))));
+    btVector3 lower, upper;
+    hinge->getAngularLowerLimit(lower);
+    hinge->getAngularUpperLimit(upper);
+    lower[kSpin] = centre - kSpinHold;
+    upper[kSpin] = centre + kSpinHold;
+    hinge->setAngularLowerLimit(lower);
+    hinge->setAngularUpperLimit(upper);
+}
+
+void ConstraintHinge2::freeSpin()
+{
+    btHinge2Constraint* hinge = getBulletConstraint();
+    if (hinge == nullptr)
+        return;
+    // Lower above upper: no limit at all.
+    btVector3 lower, upper;
+    hinge->getAngularLowerLimit(lower);
+    hinge->getAngularUpperLimit(upper);
+    lower[kSpin] = 1.0f;
+    upper[kSpin] = -1.0f;
+    hinge->setAngularLowerLimit(lower);
+    hinge->setAngularUpperLimit(upper);
+}
+
+bool ConstraintHinge2::isSpinLocked() const
+{
+    btHinge2Constraint* hinge = getBulletConstraint();
+    if (hinge == nullptr)
+        return false;
+    btVector3 lower, upper;
+    hinge->getAngularLowerLimit(lower);
+    hinge->getAngularUpperLimit(upper);
+    return lower[kSpin] <= upper[kSpin];
+}
+
+float ConstraintHinge2::getSpinAngle() const
+{
+    btHinge2Constraint* hinge = getBulletConstraint();
+    if (hinge == nullptr)
+        return 0.0f;
+    hinge->calculateTransforms();
+    return hinge->getAngle(kSpin);
 }

@@ -24,7 +24,25 @@ public:
     void setStiffness(int index, float stiffness);
     void setDamping(int index, float damping);
 
-    // Null when no joint could be built. The bus sets its limits.
+    // The sprung travel along the steering axis: the spring (index 2 above)
+    // and how far the wheel may move, `low` out of the body (negative) to
+    // `high` into it, metres.
+    void setSuspension(float stiffness, float damping, float low, float high);
+
+    // Holds the wheel turned by `angle` radians about the steering axis.
+    // The spin about the axle is left as it is (held or free).
+    void setSteeringAngle(float angle);
+    float getSteeringAngle() const;
+
+    // Holds the wheel at its present turn about the axle, or lets it spin.
+    // A held wheel may give a few thousandths of a radian either way.
+    void lockSpin();
+    void freeSpin();
+    bool isSpinLocked() const;
+    // The present turn about the axle, radians in (-pi, pi].
+    float getSpinAngle() const;
+
+    // Null when no joint could be built.
     btHinge2Constraint* getBulletConstraint() const;
 
     btVector3 getAnchor() const { return _anchor; }

@@ -10,6 +10,7 @@
 #include "Graphics/Light.h"
 #include "Graphics/RModel.h"
 #include "Graphics/RenderObject.h"
+#include "physics/BulletMath.h"
 #include "physics/CollisionGroups.h"
 #include "physics/ConstraintHinge.h"
 #include "physics/ConstraintHinge2.h"
@@ -35,13 +36,8 @@ namespace
 constexpr float kPi = 3.1415927f;
 
 // Suspension travel along the spring axis: up into the body, down out of it.
-const btVector3 kSuspensionUp(0.0f, 0.0f, 0.25f);
-const btVector3 kSuspensionDown(0.0f, 0.0f, -0.14f);
-
-// Door hinges: softness, bias and relaxation of every limit.
-constexpr float kLimitSoftness = 0.9f;
-constexpr float kLimitBias = 0.3f;
-constexpr float kLimitRelaxation = 1.0f;
+constexpr float kSuspensionUp = 0.25f;
+constexpr float kSuspensionDown = -0.14f;
 
 // Bounds on what a configuration file can ask of the physics: a bus is
 // some metres long, and its masses, springs and brakes are hundreds at most.
@@ -79,16 +75,6 @@ void report(const Parts&... parts)
     configFile->report(parts...);
 }
 
-btVector3 toBullet(const glm::vec3& v)
-{
-    return btVector3(v.x, v.y, v.z);
-}
-
-void setHingeLimit(ConstraintHinge* hinge, float low, float high)
-{
-    if (hinge != nullptr && hinge->getBulletConstraint() != nullptr)
-        hinge->getBulletConstraint()->setLimit(low, high, kLimitSoftness, kLimitBias, kLimitRelaxation);
-}
 }  // namespace
 
 Bus::Bus(SceneManager* sceneManager, PhysicsManager* physicsManager, SoundManager* soundManager, std::string name)
@@ -301,15 +287,9 @@ void Bus::readWheel(const tinyxml2::XMLElement* element)
         _chassisBody, body, toBullet(localPosition), btVector3(0.0f, 1.0f, 0.0f), btVector3(1.0f, 0.0f, 0.0f));
     if (suspension != nullptr)
     {
-        suspension->setStiffness(2, number(element, "stiffness"));
-        suspension->setDamping(2, number(element, "damping"));
-        if (btHinge2Constraint* hinge = suspension->getBulletConstraint())
-        {
-            hinge->setLinearUpperLimit(kSuspensionUp);
-            hinge->setLinearLowerLimit(kSuspensionDown);
-            hinge->setUpperLimit(0.0f);
-            hinge->setLowerLimit(0.0f);
-        }
+        suspension->setSuspension(number(element, "stiffness"), number(element, "damping"), kSuspensionDown,
+                                  kSuspensionUp);
+        suspension->setSteeringAngle(0.0f);
     }
 
     Wheel* wheel = new Wheel;
@@ -371,7 +351,6 @@ Door* Bus::readDoorSimple(const tinyxml2::XMLElement* element, SoundComponent* o
                                                number(element, "mass"), position, COL_BUS_DOOR, COL_MASK_BUS,
                                                leafObject);
     ConstraintHinge* hinge = addHinge(_chassisBody, body, element, "pivotA", "pivotB");
-    setHingeLimit(hinge, -1.5f, 0.0f);
     RenderObject* render = static_cast<RenderObject*>((*leafObject)->getComponent(CT_RENDER_OBJECT));
     return new DoorSimple(render != nullptr ? render->getModel() : nullptr, body, hinge, openSound, closeSound,
                           group);
@@ -389,8 +368,6 @@ Door* Bus::readDoorSE(const tinyxml2::XMLElement* element, SoundComponent* openS
         text(element, "armName"), text(element, "arm"), number(element, "armMass"),
         _sceneObject->transformLocalPointToGlobal(armPosition), COL_BUS_DOOR, COL_MASK_BUS, &armObject);
     ConstraintHinge* armHinge = addHinge(_chassisBody, arm, element, "armPivotA", "armPivotB");
-    const glm::vec2 armLimits = XMLstringToVec2(text(element, "arm1limits"));
-    setHingeLimit(armHinge, armLimits.x, armLimits.y);
 
     SceneObject* arm2Object = nullptr;
     PhysicalBodyConvexHull* arm2 = addDoorPart(
@@ -405,15 +382,14 @@ Door* Bus::readDoorSE(const tinyxml2::XMLElement* element, SoundComponent* openS
         COL_MASK_DOOR, leafObject);
     const RotationDir dir = std::strcmp(text(element, "rotationDir"), "CCW") == 0 ? CCW : CW;
     ConstraintHinge* leafHinge = addHinge(arm, leaf, element, "pivotA", "pivotB");
-    if (dir == CCW)
-        setHingeLimit(leafHinge, -1.9f, 0.0f);
-    else
-        setHingeLimit(leafHinge, 0.0f, 1.9f);
     addHinge(arm2, leaf, element, "pivotC", "pivotD");
 
     RenderObject* armRender = static_cast<RenderObject*>(armObject->getComponent(CT_RENDER_OBJECT));
-    return new DoorSE(nullptr, nullptr, armRender != nullptr ? armRender->getModel() : nullptr, arm, armHinge,
-                      nullptr, openSound, closeSound, dir, group);
+    DoorSE* door = new DoorSE(nullptr, nullptr, armRender != nullptr ? armRender->getModel() : nullptr, arm,
+                              armHinge, leafHinge, openSound, closeSound, dir, group);
+    const glm::vec2 armLimits = XMLstringToVec2(text(element, "arm1limits"));
+    door->setArmLimits(armLimits.x, armLimits.y);
+    return door;
 }
 
 void Bus::readSteeringWheel(const tinyxml2::XMLElement* element)

@@ -53,6 +53,10 @@ struct Wheel
 //
 // Shared with an intrusive count: released with drop(), before the scene
 // manager is destroyed.
+//
+// Two files: Bus.cpp reads the configuration and assembles the bus;
+// BusDriving.cpp is the driving half (controls, per-step forces, steering,
+// lights, doors).
 class Bus : virtual public RefCounter
 {
 public:
@@ -106,7 +110,8 @@ public:
 
     // Once per simulation step, after the world has stepped: engine, engine
     // sound pitch, one of the four force branches (accelerate, brake, coast,
-    // parked), then the engine speed from the driven wheels.
+    // parked), then the engine speed from the driven wheels. Nothing while
+    // the world is paused.
     void updatePhysics(float dt);
 
 private:

@@ -5,6 +5,7 @@
 #include "Graphics/Light.h"
 #include "physics/ConstraintHinge2.h"
 #include "physics/PhysicalBodyCylinder.h"
+#include "physics/PhysicsManager.h"
 #include "scene/SceneObject.h"
 #include "sound/SoundComponent.h"
 #include "vehicle/Bus.h"
@@ -63,31 +64,16 @@ void Bus::setHandbrakeLock(bool locked)
 {
     // Damping alone only slows a wheel, so a parked bus would roll down any
     // slope; the hand brake also holds each wheel at its present turn about
-    // the axle with the joint's angle limits on that axis (limits correct
-    // the position as well, so the hold does not creep the way a motor that
-    // only stops the spin would).
+    // the axle (a hold that corrects the position, so it does not creep the
+    // way a motor that only stops the spin would).
     for (Wheel* wheel : _wheels)
     {
-        btHinge2Constraint* hinge = wheel->suspension != nullptr ? wheel->suspension->getBulletConstraint() : nullptr;
-        if (hinge == nullptr)
+        if (wheel->suspension == nullptr)
             continue;
-        btVector3 lower, upper;
-        hinge->getAngularLowerLimit(lower);
-        hinge->getAngularUpperLimit(upper);
         if (locked)
-        {
-            hinge->calculateTransforms();
-            lower.setX(hinge->getAngle(0));
-            upper.setX(hinge->getAngle(0));
-        }
+            wheel->suspension->lockSpin();
         else
-        {
-            // Lower above upper: the axle turns freely.
-            lower.setX(1.0f);
-            upper.setX(-1.0f);
-        }
-        hinge->setAngularLowerLimit(lower);
-        hinge->setAngularUpperLimit(upper);
+            wheel->suspension->freeSpin();
     }
 }
 
@@ -118,19 +104,8 @@ void Bus::stopEngine()
 
 void Bus::setSteering(Wheel* wheel)
 {
-    btHinge2Constraint* hinge = wheel->suspension != nullptr ? wheel->suspension->getBulletConstraint() : nullptr;
-    if (hinge == nullptr)
-        return;
-    // Equal limits hold the wheel at exactly this angle. Bullet's own
-    // setLowerLimit/setUpperLimit would also free the axle, undoing the hand
-    // brake's hold, so only the steering axis is written here.
-    btVector3 lower, upper;
-    hinge->getAngularLowerLimit(lower);
-    hinge->getAngularUpperLimit(upper);
-    lower.setZ(wheel->currentAngle);
-    upper.setZ(wheel->currentAngle);
-    hinge->setAngularLowerLimit(lower);
-    hinge->setAngularUpperLimit(upper);
+    if (wheel->suspension != nullptr)
+        wheel->suspension->setSteeringAngle(wheel->currentAngle);
 }
 
 void Bus::turnLeft(float dt)
@@ -228,6 +203,12 @@ void Bus::doorOpenClose(char group)
 
 void Bus::updatePhysics(float dt)
 {
+    // Paused, the world does not step, but Bullet would still add up every
+    // torque applied meanwhile and release the sum in the first step after
+    // the pause: seconds of held throttle in one jolt. Time stands still for
+    // the engine too.
+    if (_physicsManager != nullptr && !_physicsManager->isRunning())
+        return;
     if (_engine != nullptr)
     {
         _engine->update(dt);

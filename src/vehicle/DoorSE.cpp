@@ -4,10 +4,20 @@
 
 namespace
 {
+// Bullet's hinge angle about +y grows as the second body turns clockwise
+// seen from above, so CCW opens at -kSpeed.
 // The arm carries the whole leaf through the linkage, so its motor needs a
 // far larger impulse than a simple door's.
 constexpr float kSpeed = 1.7f;
 constexpr float kMaxImpulse = 2.15f;
+// The leaf turns on its arm by up to this much, in the arm's sense.
+constexpr float kLeafSwing = 1.9f;
+
+void drive(ConstraintHinge* hinge, float velocity)
+{
+    if (hinge != nullptr)
+        hinge->enableMotor(velocity, kMaxImpulse);
+}
 }  // namespace
 
 DoorSE::DoorSE(RModel* model, PhysicalBodyConvexHull* body, RModel* armModel, PhysicalBodyConvexHull* armBody,
@@ -20,21 +30,30 @@ DoorSE::DoorSE(RModel* model, PhysicalBodyConvexHull* body, RModel* armModel, Ph
       _hinge2(hinge2),
       _rotationDir(dir)
 {
+    if (_hinge2 != nullptr)
+    {
+        if (_rotationDir == CCW)
+            _hinge2->setLimits(-kLeafSwing, 0.0f);
+        else
+            _hinge2->setLimits(0.0f, kLeafSwing);
+    }
     close();
+}
+
+void DoorSE::setArmLimits(float low, float high)
+{
+    if (_armHinge != nullptr)
+        _armHinge->setLimits(low, high);
 }
 
 void DoorSE::open()
 {
-    if (_armHinge != nullptr && _armHinge->getBulletConstraint() != nullptr)
-        _armHinge->getBulletConstraint()->enableAngularMotor(true, _rotationDir == CCW ? -kSpeed : kSpeed,
-                                                             kMaxImpulse);
+    drive(_armHinge, _rotationDir == CCW ? -kSpeed : kSpeed);
     _state = 0;
 }
 
 void DoorSE::close()
 {
-    if (_armHinge != nullptr && _armHinge->getBulletConstraint() != nullptr)
-        _armHinge->getBulletConstraint()->enableAngularMotor(true, _rotationDir == CCW ? kSpeed : -kSpeed,
-                                                             kMaxImpulse);
+    drive(_armHinge, _rotationDir == CCW ? kSpeed : -kSpeed);
     _state = 1;
 }

@@ -5,7 +5,7 @@
 
 class ConstraintHinge;
 
-// Which way a swing door's driven arm turns to open.
+// Which way a swing door's driven arm turns to open, seen from above.
 enum RotationDir
 {
     CCW = 0,
@@ -14,12 +14,15 @@ enum RotationDir
 
 // A leaf carried by two swinging arms (a parallelogram linkage), driven
 // through the first arm's hinge to the bus body. The leaf, the second arm
-// and their hinges live only in the physics world and the scene.
+// and their hinges live only in the physics world and the scene; the door
+// keeps the leaf's hinge to the first arm as its second hinge and limits it
+// to 1.9 rad the way the arm opens.
 class DoorSE : virtual public Door
 {
 public:
     // Starts closing at once, without a sound. A null arm hinge leaves a
-    // door whose commands only flip its state.
+    // door whose commands only flip its state; a null second hinge is
+    // simply not limited.
     DoorSE(RModel* model, PhysicalBodyConvexHull* body, RModel* armModel, PhysicalBodyConvexHull* armBody,
            ConstraintHinge* armHinge, ConstraintHinge* hinge2, SoundComponent* openSound,
            SoundComponent* closeSound, RotationDir dir, char group);
@@ -27,6 +30,9 @@ public:
 
     void open() override;
     void close() override;
+
+    // How far the first arm swings, radians (the bus file says).
+    void setArmLimits(float low, float high);
 
     RModel* getArmModel() const { return _armModel; }
     PhysicalBodyConvexHull* getArmBody() const { return _armBody; }

@@ -8,13 +8,13 @@ namespace
 // a passenger rather than throw the bus about.
 constexpr float kSpeed = 2.1f;
 constexpr float kMaxImpulse = 0.15f;
+// Open at -1.5 rad, closed at 0.
+constexpr float kOpenAngle = -1.5f;
 
 void drive(ConstraintHinge* hinge, float velocity)
 {
-    if (hinge == nullptr)
-        return;
-    if (btHingeConstraint* bullet = hinge->getBulletConstraint())
-        bullet->enableAngularMotor(true, velocity, kMaxImpulse);
+    if (hinge != nullptr)
+        hinge->enableMotor(velocity, kMaxImpulse);
 }
 }  // namespace
 
@@ -22,6 +22,8 @@ DoorSimple::DoorSimple(RModel* model, PhysicalBodyConvexHull* body, ConstraintHi
                        SoundComponent* openSound, SoundComponent* closeSound, char group)
     : Door(model, body, openSound, closeSound, group), _hinge(hinge)
 {
+    if (_hinge != nullptr)
+        _hinge->setLimits(kOpenAngle, 0.0f);
     close();
 }
 

@@ -5,8 +5,8 @@
 
 class ConstraintHinge;
 
-// A one-leaf door on one hinge to the bus body; the hinge's limits (-1.5 to
-// 0 rad) are the open and closed positions.
+// A one-leaf door on one hinge to the bus body. The door sets the hinge's
+// limits itself: -1.5 rad open, 0 closed.
 class DoorSimple : virtual public Door
 {
 public:

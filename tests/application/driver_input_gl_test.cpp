@@ -206,3 +206,110 @@ TEST(DriverInputWithoutWorld, EveryKeyIsSafeWithNothingToActOn)
     EXPECT_TRUE(switchKeys(everything, nothing));
     toggleDriverCamera(nullptr, nullptr);
 }
+
+// Each movement key held for half a second moves the free camera about a
+// metre or more, along where it looks (W), back (S), to its right (D) or
+// left (A), and nowhere else.
+TEST_F(DriverInputTest, CameraKeysMoveAlongTheView)
+{
+    SceneObject* cam = _camera->getSceneObject();
+    cam->setRotation(0.3f, 1.1f, 0.0f);  // looking up a little and off any axis
+    struct Case
+    {
+        int key;
+        const char* name;
+        glm::vec3 (*expected)(const CameraFPS*);
+    };
+    const Case cases[] = {
+        {GLFW_KEY_W, "W", [](const CameraFPS* c) { return c->getDirection(); }},
+        {GLFW_KEY_S, "S", [](const CameraFPS* c) { return -c->getDirection(); }},
+        {GLFW_KEY_D, "D", [](const CameraFPS* c) { return c->getRightVector(); }},
+        {GLFW_KEY_A, "A", [](const CameraFPS* c) { return -c->getRightVector(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 want = glm::normalize(c.expected(_camera));
+        const glm::vec3 before = cam->getPosition();
+        hold(c.key);
+        readInput(keys(), 0.5, _input);
+        release(c.key);
+        const glm::vec3 moved = cam->getPosition() - before;
+        EXPECT_GT(glm::length(moved), 1.0f);
+        EXPECT_GT(glm::dot(glm::normalize(moved), want), 0.999f);
+    }
+    // W really goes where the camera looks: the point it looked at comes
+    // nearer and stays straight ahead.
+    const glm::vec3 target = _camera->getPosition() + 20.0f * _camera->getDirection();
+    hold(GLFW_KEY_W);
+    readInput(keys(), 0.5, _input);
+    release(GLFW_KEY_W);
+    const glm::vec3 toTarget = target - _camera->getPosition();
+    EXPECT_LT(glm::length(toTarget), 19.0f);
+    EXPECT_GT(glm::dot(glm::normalize(toTarget), _camera->getDirection()), 0.999f);
+}
+
+// U and I tilt the spot light about z, O and P turn it about y, by 0.01 rad
+// a press, each in its own sense.
+TEST_F(DriverInputTest, SpotKeysTurnTheSpotLight)
+{
+    struct Case
+    {
+        int key;
+        const char* name;
+        glm::vec3 turn;
+    };
+    const Case cases[] = {{GLFW_KEY_U, "U", glm::vec3(0.0f, 0.0f, 0.01f)},
+                          {GLFW_KEY_I, "I", glm::vec3(0.0f, 0.0f, -0.01f)},
+                          {GLFW_KEY_O, "O", glm::vec3(0.0f, 0.01f, 0.0f)},
+                          {GLFW_KEY_P, "P", glm::vec3(0.0f, -0.01f, 0.0f)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 before = _spot->getRotation();
+        press(c.key);
+        press(c.key);
+        expectVecNear(_spot->getRotation() - before, 2.0f * c.turn, 1e-6f);
+    }
+}
+
+// The held bus keys, one at a time from a fresh bus: what each one does.
+TEST_F(DriverInputTest, EachBusKeyDoesItsOwnThing)
+{
+    Bus* bus = _world->bus;
+    // Down brakes: with the hand brake off, in neutral, the wheels roll
+    // undamped until Down gives each its brake force.
+    bus->toggleHandbrake();
+    auto damping = [bus](size_t i) { return bus->getWheel(i)->body->getRigidBody()->getAngularDamping(); };
+    readInput(keys(), kStep, _input);
+    _world->step();
+    EXPECT_EQ(damping(2), 0.0f);
+    hold(GLFW_KEY_DOWN);
+    readInput(keys(), kStep, _input);
+    _world->step();
+    for (size_t i = 0; i < bus->getWheelCount(); ++i)
+        EXPECT_FLOAT_EQ(damping(i), std::min(1.0f, bus->getWheel(i)->brakeForce)) << "wheel " << i;
+    release(GLFW_KEY_DOWN);
+    bus->toggleHandbrake();
+
+    // Right steers right (positive), Left left; with neither the wheels
+    // come back one step towards straight ahead.
+    hold(GLFW_KEY_RIGHT);
+    readInput(keys(), kStep, _input);
+    EXPECT_NEAR(frontWheelAngle(), 0.5f / 60.0f, 1e-6f);
+    release(GLFW_KEY_RIGHT);
+    hold(GLFW_KEY_LEFT);
+    readInput(keys(), kStep, _input);
+    readInput(keys(), kStep, _input);
+    EXPECT_NEAR(frontWheelAngle(), -0.5f / 60.0f, 1e-6f);
+    release(GLFW_KEY_LEFT);
+    readInput(keys(), kStep, _input);
+    EXPECT_NEAR(frontWheelAngle(), 0.0f, 1e-6f);
+
+    // Space releases the hand brake and sets it again.
+    ASSERT_TRUE(bus->isHandbrakeOn());
+    press(GLFW_KEY_SPACE);
+    EXPECT_FALSE(bus->isHandbrakeOn());
+    press(GLFW_KEY_SPACE);
+    EXPECT_TRUE(bus->isHandbrakeOn());
+}

@@ -28,6 +28,7 @@ protected:
                                        "<Point rpm=\"2000\" torque=\"800\"/></Points></Engine>");
         _physics = new PhysicsManager;
         _scene = new SceneManager(_physics, nullptr);
+        _physics->play();  // a paused bus applies no forces at all
     }
 
     ~BusConfigTest() override

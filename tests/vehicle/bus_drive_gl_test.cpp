@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "../../bench/drive/DriveRig.h"
+#include "Graphics/Light.h"
 #include "TestSupport.h"
 #include "physics/ConstraintHinge.h"
 #include "physics/ConstraintHinge2.h"
+#include "physics/PhysicalBodyBox.h"
 #include "vehicle/DoorSE.h"
 #include "vehicle/DoorSimple.h"
 
@@ -501,6 +504,7 @@ TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
     PhysicsManager* physics = new PhysicsManager;
     SceneManager* scene = new SceneManager(physics, nullptr);
     Bus* bus = new Bus(scene, physics, nullptr, "HugeTest");
+    physics->play();  // a paused world neither steps nor takes the bus's forces
     const std::string log = _sink.str();
     for (const char* line : {"Buses/HugeTest/config.xml: body mass \"1e39\" is not a number within +-10000; 10000 used",
                              "Buses/HugeTest/config.xml: wheel width \"1e30\" is not a number within +-10000; 10000 used",
@@ -568,4 +572,230 @@ TEST_F(BusDriveTest, ASecondBodyIsLeftOutWhole)
     physics->drop();
     delete scene;
     fs::remove_all(folder);
+}
+
+namespace
+{
+float fastestWheel(const drive::World& world)
+{
+    float fastest = 0.0f;
+    for (size_t i = 0; i < world.bus->getWheelCount(); ++i)
+        fastest = std::max(fastest, world.bus->getWheel(i)->body->getRigidBody()->getAngularVelocity().length());
+    return fastest;
+}
+
+// Up to `speed` m/s in a straight line, shifting up at 2000 rpm.
+void driveUpTo(drive::World& world, float speed)
+{
+    world.readyToDrive();
+    for (int i = 0; i < 60 * 30 && world.forwardSpeed() < speed; ++i)
+    {
+        world.bus->accelerate();
+        world.step();
+        if (world.bus->getEngine()->getCurrentRPM() >= 2000.0f)
+            world.bus->getGearbox()->shiftUp();
+    }
+}
+}  // namespace
+
+// Bullet measures a wheel's turn about its axle in (-pi, pi]. A wheel held
+// by the hand brake just before that angle wraps round must still be held
+// the short way, not thrown round the long way.
+TEST_F(BusDriveTest, TheHandBrakeSetJustShortOfHalfATurnStillStopsTheBus)
+{
+    const float pi = 3.1415927f;
+    drive::World world(kBus);
+    driveUpTo(world, 8.0f);
+    ASSERT_GT(world.forwardSpeed(), 7.5f);
+    // At 8 m/s a wheel turns about 0.28 rad a step: hold the speed until
+    // one of the six comes to rest within 0.03 rad short of the wrap, so
+    // that the little a held wheel still gives carries it across.
+    std::vector<float> last(world.bus->getWheelCount());
+    for (size_t i = 0; i < last.size(); ++i)
+        last[i] = world.bus->getWheel(i)->suspension->getSpinAngle();
+    bool found = false;
+    for (int step = 0; step < 10 * 60 && !found; ++step)
+    {
+        if (world.forwardSpeed() < 8.0f)
+            world.bus->accelerate();
+        else
+            world.bus->idle();
+        world.step();
+        for (size_t i = 0; i < last.size() && !found; ++i)
+        {
+            const float angle = world.bus->getWheel(i)->suspension->getSpinAngle();
+            const float direction = std::remainder(angle - last[i], 2.0f * pi) > 0.0f ? 1.0f : -1.0f;
+            found = direction * angle > pi - 0.03f;
+            last[i] = angle;
+        }
+    }
+    ASSERT_TRUE(found);
+    const float spinBefore = fastestWheel(world);
+
+    world.bus->idle();
+    world.bus->toggleHandbrake();
+    ASSERT_TRUE(world.bus->isHandbrakeOn());
+    float fastest = 0.0f;
+    for (int i = 0; i < 3 * 60; ++i)
+    {
+        world.step();
+        fastest = std::max(fastest, fastestWheel(world));
+    }
+    EXPECT_LT(fastest, spinBefore + 1.0f) << "no wheel is thrown round";
+    EXPECT_LT(std::fabs(world.forwardSpeed()), 0.1f);
+}
+
+// Paused, the world does not step; a held throttle must not store up
+// torque that the first step after the pause releases at once.
+TEST_F(BusDriveTest, ResumingAfterALongPauseWithTheThrottleHeldGivesANormalFirstStep)
+{
+    drive::World world(kBus);
+    world.readyToDrive();
+    for (int i = 0; i < 30; ++i)
+    {
+        world.bus->accelerate();
+        world.step();
+    }
+    btRigidBody* wheel = world.bus->getWheel(2)->body->getRigidBody();
+    ASSERT_TRUE(world.bus->getWheel(2)->powered);
+    float spin = wheel->getAngularVelocity().length();
+    world.bus->accelerate();
+    world.step();
+    const float normalGain = wheel->getAngularVelocity().length() - spin;
+    ASSERT_GT(normalGain, 0.0f);
+
+    world.physics->stop();
+    for (int i = 0; i < 5 * 60; ++i)
+    {
+        world.bus->accelerate();
+        world.step();
+    }
+    world.physics->play();
+    spin = wheel->getAngularVelocity().length();
+    world.bus->accelerate();
+    world.step();
+    EXPECT_LT(wheel->getAngularVelocity().length() - spin, 3.0f * normalGain + 0.1f);
+}
+
+// Coasting: in gear every wheel is damped by |ratio| x 0.13 (engine
+// braking), in neutral none is and the engine falls back to idle.
+TEST_F(BusDriveTest, CoastingInGearDragsAndInNeutralRollsFreely)
+{
+    float speedLost[2] = {};
+    for (bool neutral : {false, true})
+    {
+        SCOPED_TRACE(neutral ? "neutral" : "in gear");
+        drive::World world(kBus);
+        driveUpTo(world, 5.0f);
+        world.bus->idle();
+        if (neutral)
+            world.bus->getGearbox()->setNeutral();
+        const float ratio = world.bus->getGearbox()->currentRatio();
+        EXPECT_EQ(ratio == 0.0f, neutral);
+        world.step();
+        for (size_t i = 0; i < world.bus->getWheelCount(); ++i)
+            EXPECT_FLOAT_EQ(world.bus->getWheel(i)->body->getRigidBody()->getAngularDamping(),
+                            std::min(1.0f, std::fabs(ratio) * 0.13f))
+                << "wheel " << i;
+        const float start = world.forwardSpeed();
+        world.settle(2.0f);
+        speedLost[neutral] = start - world.forwardSpeed();
+        if (neutral)
+        {
+            EXPECT_FLOAT_EQ(world.bus->getEngine()->getCurrentRPM(), 600.0f) << "idle";
+        }
+    }
+    EXPECT_GT(speedLost[true], -0.1f);
+    EXPECT_LT(speedLost[true], 0.5f) << "free rolling loses little";
+    EXPECT_GT(speedLost[false], 2.0f * speedLost[true] + 0.2f) << "the engine brakes in gear";
+}
+
+// The bus put at a start point's rotation (about y, as the map places it)
+// faces that way, stays on its wheels, drives that way, and its headlights
+// shine where it faces.
+TEST_F(BusDriveTest, PlacedAtAStartRotationItFacesDrivesAndLightsThatWay)
+{
+    for (float yaw : {0.0f, 0.7f, -2.0f, 3.0f})
+    {
+        SCOPED_TRACE(yaw);
+        drive::World world(kBus);
+        world.bus->getSceneObject()->setRotation(0.0f, yaw, 0.0f);
+        world.settle(1.0f);
+        const glm::vec3 facing(std::sin(yaw), 0.0f, std::cos(yaw));
+        EXPECT_GT(glm::dot(world.axis(2), facing), 0.999f);
+        for (const char* name : {"headlightLeft", "headlightRight"})
+        {
+            const Light* light = dynamic_cast<Light*>(world.scene->getSceneObject(name)->getComponent(CT_LIGHT));
+            ASSERT_NE(light, nullptr) << name;
+            EXPECT_GT(glm::dot(light->getDirection(), facing), 0.99f) << name;
+            EXPECT_GT(glm::dot(light->getPosition() - world.position(), facing), 4.0f) << name << " at the front";
+        }
+        const glm::vec3 start = world.position();
+        world.readyToDrive();
+        for (int i = 0; i < 3 * 60; ++i)
+        {
+            world.bus->accelerate();
+            world.step();
+        }
+        glm::vec3 moved = world.position() - start;
+        moved.y = 0.0f;
+        EXPECT_GT(glm::length(moved), 2.0f);
+        EXPECT_GT(glm::dot(glm::normalize(moved), facing), 0.99f);
+    }
+}
+
+// A driven arm on a hinge about +y to a fixed post: "CCW" opens it
+// counter-clockwise seen from above (a positive turn about +y), "CW"
+// clockwise; closing turns it back.
+TEST_F(BusDriveTest, ASwingDoorArmOpensInItsRotationDirection)
+{
+    for (RotationDir dir : {CCW, CW})
+    {
+        SCOPED_TRACE(dir == CCW ? "CCW" : "CW");
+        PhysicsManager* physics = new PhysicsManager;
+        SceneManager* scene = new SceneManager(physics, nullptr);
+        PhysicalBodyBox* post = physics->createPhysicalBodyBox(btVector3(0.1f, 1.0f, 0.1f), 0.0f, COL_BUS_BODY,
+                                                               COL_NOTHING);
+        scene->addSceneObject("post")->addComponent(post);
+        SceneObject* armObject = scene->addSceneObject("arm");
+        armObject->setPosition(0.5f, 0.0f, 0.0f);
+        glm::vec3 corners[8];
+        for (int i = 0; i < 8; ++i)
+            corners[i] = glm::vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.05f : -0.05f, i & 4 ? 0.05f : -0.05f);
+        PhysicalBodyConvexHull* arm =
+            physics->createPhysicalBodyConvexHull(corners, 8, 1.0f, COL_BUS_DOOR, COL_NOTHING);
+        armObject->addComponent(arm);
+        const btVector3 up(0.0f, 1.0f, 0.0f);
+        ConstraintHinge* hinge = physics->createConstraintHinge(post, arm, btVector3(0.0f, 0.0f, 0.0f),
+                                                                btVector3(-0.5f, 0.0f, 0.0f), up, up);
+        DoorSE door(nullptr, nullptr, nullptr, arm, hinge, nullptr, nullptr, nullptr, dir, 1);
+        // Closed at 0, open 1.5 rad the door's way round.
+        if (dir == CCW)
+            door.setArmLimits(-1.5f, 0.0f);
+        else
+            door.setArmLimits(0.0f, 1.5f);
+        physics->play();
+        auto yaw = [&]() {
+            const btVector3 x = arm->getRigidBody()->getWorldTransform().getBasis().getColumn(0);
+            return std::atan2(-x.z(), x.x());
+        };
+        auto run = [&](float seconds) {
+            for (float t = 0.0f; t < seconds; t += kStep)
+                physics->simulate(kStep);
+        };
+        run(0.5f);
+        EXPECT_NEAR(yaw(), 0.0f, 0.05f) << "closed";
+        door.open();
+        run(0.3f);
+        const float sense = dir == CCW ? 1.0f : -1.0f;
+        EXPECT_GT(sense * yaw(), 0.3f) << "on its way open";
+        run(2.0f);
+        EXPECT_NEAR(sense * yaw(), 1.5f, 0.1f) << "open at the limit";
+        EXPECT_NEAR(hinge->getAngle(), -sense * 1.5f, 0.1f) << "Bullet counts clockwise positive";
+        door.close();
+        run(2.0f);
+        EXPECT_NEAR(yaw(), 0.0f, 0.05f) << "closed again";
+        physics->drop();
+        delete scene;
+    }
 }
