@@ -104,6 +104,9 @@ void initialize(int* argc, char*** argv)
         std::fprintf(stderr, "cannot enter the data folder %s\n", data.c_str());
         std::exit(1);
     }
+    // The OpenGL driver keeps compiled shaders in the user's cache folder:
+    // a fuzzer writes nothing outside its own temporary folder.
+    setenv("MESA_SHADER_CACHE_DIR", (root + "/shader-cache").c_str(), 1);
     if (std::getenv("LINDORA_FUZZ_LOG") == nullptr)
         std::cout.setstate(std::ios::badbit);
 }

@@ -14,7 +14,8 @@ namespace fuzz
 // Called once from LLVMFuzzerInitialize. Makes the arguments that name files
 // absolute (corpus folders, -artifact_prefix, -dict...), sends crash inputs
 // to the folder the fuzzer was started in when no -artifact_prefix is given,
-// then creates "<TMPDIR>/lindora-fuzz-XXXXXX/data" and enters it; the whole
+// then creates "<TMPDIR>/lindora-fuzz-XXXXXX/data" and enters it (the OpenGL
+// driver's shader cache goes into that temporary folder too); the whole
 // temporary folder is removed at a normal exit (after a crash libFuzzer ends
 // the process at once, and it stays behind; run.sh removes it then). The loaders' log lines are dropped
 // (they would cost more than the loading) unless LINDORA_FUZZ_LOG is set.

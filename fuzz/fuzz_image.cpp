@@ -1,45 +1,72 @@
-// Images: our header check, then SOIL only on what it accepts, as the
-// texture loader does. The decoded pixels are read in full, as the upload
-// reads them, so a buffer shorter than the checked size is caught here.
+// Images through the texture loader as the program calls it: the data-folder
+// test, our header check, SOIL on the bytes that were checked, the size
+// SOIL hands back against the header's, the upload. A square image goes
+// through the cube-map loader too, as all six faces of a sky box. SOIL is
+// not instrumented: a fault inside it shows as a crash or a hang.
+//
+// What comes out must be what the loaders promise: a texture the size the
+// header declares, or the 1x1 placeholder; a cube map of that size whenever
+// the same image made a 2D texture.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include <SOIL/SOIL.h>
-
 #include "FuzzSupport.h"
+#include "FuzzWorld.h"
 #include "Graphics/CheckImage.h"
+#include "Graphics/LoadTexture.h"
+#include "Graphics/RTexture.h"
+
+namespace
+{
+
+const char* const kImage = "image.png";
+// Six faces of this size are decoded and uploaded per input; larger square
+// images only go through the 2D path, which reads the same bytes.
+constexpr unsigned int kMaxCubeFace = 1024;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::initialize(argc, argv);
+    fuzz::openWorld((*argv)[0]);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::writeFile(kImage, data, size);
     ImageInfo info;
     std::string reason;
-    if (!checkImageData(data, size, info, reason))
-        return 0;
-    // The loader decodes the bytes it checked, from memory.
-    int width = 0;
-    int height = 0;
-    unsigned char* pixels =
-        SOIL_load_image_from_memory(data, static_cast<int>(size), &width, &height, nullptr, SOIL_LOAD_RGBA);
-    if (pixels == nullptr)
-        return 0;
-    // The texture loader refuses any other size.
-    if (unsigned(width) == info.width && unsigned(height) == info.height)
+    const bool accepted = checkImageData(data, size, info, reason);
+
+    // The input's last bit picks the filtering, so both upload paths run.
+    const bool mipmaps = size > 0 && (data[size - 1] & 1) != 0;
+    RTexture2D* texture = loadTexture(kImage, mipmaps);
+    if (texture == nullptr)
+        fuzz::fail("loadTexture returned null; it promises a placeholder");
+    const glm::uvec2 got = texture->getSize();
+    const glm::uvec2 header(info.width, info.height);
+    if (got != glm::uvec2(1, 1) && !(accepted && got == header))
+        fuzz::fail("a texture of " + std::to_string(got.x) + "x" + std::to_string(got.y) + " from an image " +
+                   (accepted ? "declaring " + std::to_string(info.width) + "x" + std::to_string(info.height)
+                             : "the check refused"));
+    // A 1x1 image that decodes cannot be told from the placeholder; any
+    // other image that made a texture of its own size was decoded whole.
+    const bool decoded = accepted && got == header && got != glm::uvec2(1, 1);
+    delete texture;
+
+    if (accepted && info.width == info.height && info.width <= kMaxCubeFace)
     {
-        unsigned sum = 0;
-        const size_t bytes = size_t(width) * size_t(height) * 4;
-        for (size_t i = 0; i < bytes; ++i)
-            sum += pixels[i];
-        // Keeps the reads from being optimised away.
-        volatile unsigned sink = sum;
-        (void)sink;
+        const char* faces[6] = {kImage, kImage, kImage, kImage, kImage, kImage};
+        RTextureCubeMap* cubeMap = loadTextureCubeMap(faces, mipmaps);
+        if (decoded && cubeMap == nullptr)
+            fuzz::fail("the cube map loader refused six faces that each made a 2D texture");
+        if (cubeMap != nullptr && cubeMap->getSize() != header)
+            fuzz::fail("a cube map of " + std::to_string(cubeMap->getSize().x) + " texels a side from faces of " +
+                       std::to_string(info.width));
+        delete cubeMap;
     }
-    SOIL_free_image_data(pixels);
     return 0;
 }

@@ -10,7 +10,9 @@
 #
 # llvmpipe draws the town at about a frame a second on a busy machine, and a
 # key pressed now is seen only when a frame ends: every wait is by time and by
-# what the screen shows, and the bus is driven for seconds, not frames.
+# what the screen shows, and the bus is driven for seconds, not frames. A
+# stage whose effect never shows ends the demo with status 1 and a line
+# naming it: the screenshots would otherwise claim what did not happen.
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ] && [ -z "${LINDORA_DEMO_INNER:-}" ]; then
     # -r: no key repeat. A loaded machine can stall between a key's press and
@@ -38,7 +40,6 @@ drivers=wave
 file=$OUT/sound.wav
 CONF
 
-note() { echo "  ($*)"; }
 mark() { echo "$(stat -c %s "$OUT/sound.wav" 2>/dev/null || echo 0) $1" >>"$OUT/marks"; }
 # A raw capture is quick; the PNGs are written once the drive is over.
 shot() {
@@ -58,40 +59,43 @@ window_area
 BUS=$(area_of 0.47 0.58 0.11 0.20)
 LABELS=$(area_of 0 0.86 0.2 0.14)
 VIEW=$(area_of 0.35 0.3 0.3 0.3)
+# The gear ratio read-out alone (its baseline 55 px above the bottom): a
+# changed digit is too small a share of all the read-outs.
+GEAR="200x18+$X0+$((Y0 + H - 55 - 15))"
 
 echo "stages:"
 # The bus drops onto its wheels after loading.
-wait_still "$BUS" "$SCRATCH/bus.png" 20 || note "the bus had not settled within 20 s"
+wait_still "$BUS" "$SCRATCH/bus.png" 30 || fail "the bus had not come to rest at its stop within 30 s"
 mark "at the stop, engine off"
 shot 01-at-the-stop
 
-grab "$LABELS" "$SCRATCH/labels.png"
-press 0
-wait_changed "$LABELS" "$SCRATCH/labels.png" 20 || note "the display did not change after the engine key"
+press_seen 0 "$LABELS" 30 "the read-outs did not show the engine starting"
 sleep 1
 mark "engine idling"
 sleep 3
 mark "engine idling, end"
 shot 02-engine-on
 
-# Passengers board: both door groups open, then close. The doors swing for
-# about two seconds once the picture shows them moving.
-grab "$BUS" "$SCRATCH/closed.png"
-press z
-press x
-wait_changed "$BUS" "$SCRATCH/closed.png" 20 || note "no change where the doors are"
-sleep 4
+# Passengers board: both door groups open, then close, one group at a time
+# so that each key is seen to move its door: a door swings for about two
+# seconds once the picture shows it moving. (The middle door's leaf keeps
+# trembling a little once open, so the picture is not waited still.)
+doors() {
+    local key
+    for key in z x; do
+        press_seen "$key" "$BUS" 30 "no door of group $key moved ($1)"
+        sleep 4
+    done
+}
+doors opening
 shot 03-doors-open
-grab "$BUS" "$SCRATCH/open.png"
-press z
-press x
-wait_changed "$BUS" "$SCRATCH/open.png" 20 || note "no change where the doors are"
-sleep 4
+doors closing
 shot 04-doors-closed
 
-# Away from the stop: hand brake off, first gear, full throttle.
+# Away from the stop: hand brake off, first gear (the gear ratio read-out
+# shows it), full throttle. The bus leaving the stop shows the rest.
 press space
-press shift
+press_seen shift "$GEAR" 30 "the gear ratio read-out did not show first gear"
 xdotool keydown Up
 mark "full throttle in first gear"
 sleep 5
@@ -118,9 +122,7 @@ mark "stopped, hand brake on"
 shot 07-stopped
 
 # From the driver's seat, driving on.
-grab "$VIEW" "$SCRATCH/view.png"
-press c
-wait_changed "$VIEW" "$SCRATCH/view.png" 20 || note "the view did not change after C"
+press_seen c "$VIEW" 30 "the view did not move to the driver's seat"
 press space
 xdotool keydown Up
 mark "driving, seen from the driver's seat"
@@ -128,9 +130,7 @@ sleep 4
 shot 08-driver-seat
 xdotool keyup Up
 hold Down 2
-grab "$VIEW" "$SCRATCH/view.png"
-press c
-wait_changed "$VIEW" "$SCRATCH/view.png" 20 || note "the view did not change after C"
+press_seen c "$VIEW" 30 "the view did not leave the driver's seat"
 shot 09-outside-again
 
 mark "Escape"

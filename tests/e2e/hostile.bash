@@ -67,10 +67,10 @@ XML
 XML
     # A working OpenAL without a sound card, so that sound files are loaded.
     export ALSOFT_DRIVERS=null
-    # Only read by a sanitizer build of the simulator, run by hand on these
-    # scripts: faults in reading the data are what is looked for. Leaks are
-    # not (LeakSanitizer cannot run under strace either), and the clean
-    # start leaks the same 112 bytes at exit as every broken one.
+    # Only read by a sanitizer build of the simulator (the e2e_hostile_*
+    # _sanitizer tests, or by hand): faults in reading the data are what is
+    # looked for. Leaks are not (LeakSanitizer cannot run under strace
+    # either), and e2e_leaks covers them.
     export ASAN_OPTIONS=detect_leaks=0
     CASES=0
 }
@@ -114,9 +114,15 @@ open(path, "wb").write(data)' "$@"
 #           or OpenGL 3.3 does, which startup.sh covers.)
 #   PATTERN extended regular expression for the log line naming the fault;
 #           "-" where the program takes the bad data without a word today
-# Sets CASE_LOG for extra checks by the caller.
+# Sets CASE_LOG for extra checks by the caller. With HOSTILE_CASE_LIMIT=N
+# the script passes after its first N cases (each case's extra checks stand
+# between it and the next case, so they have run).
 hostile_case() {
     local name=$1 outcome=$2 pattern=$3 setup=$4 started=$SECONDS line
+    if [ -n "${HOSTILE_CASE_LIMIT:-}" ] && [ "$CASES" -ge "$HOSTILE_CASE_LIMIT" ]; then
+        echo "PASS: the first $CASES cases"
+        exit 0
+    fi
     rm -rf "$CASE"
     cp -a "$BASE" "$CASE"
     (cd "$CASE" && eval "$setup") || fail "$name: its set-up failed"

@@ -75,7 +75,7 @@ wait_for_exit() {
 }
 
 screenshot() {
-    import -window root "$1"
+    import -window root "$1" || fail "cannot take a screenshot"
 }
 
 # check_clean_log LOG: fails, showing them, on any lines that report a
@@ -90,9 +90,10 @@ check_clean_log() {
 }
 
 # grab AREA FILE: a screenshot of one screen area only (WxH+X+Y), which is
-# far quicker to take and compare than the whole screen.
+# far quicker to take and compare than the whole screen. Callers often test
+# what follows with || (where set -e is off), so a failed grab fails here.
 grab() {
-    import -window root -crop "$1" +repage "$2"
+    import -window root -crop "$1" +repage "$2" || fail "cannot grab the screen area $1"
 }
 
 # profile SHOT: the mean brightness of each column of a shot, one number per
@@ -125,9 +126,25 @@ best_shift() {
     }'
 }
 
-# same_shot A B: true when two shots are identical.
+# pixels_apart A B [FUZZ]: how many pixels of two shots of one size differ
+# (by more than FUZZ, a percentage of the colour range). compare exits 1
+# when they differ and 2 when it could not compare them (a missing or
+# unreadable file, two sizes); an error text is never read as a count.
+pixels_apart() {
+    local out status=0
+    out=$(compare -metric AE -fuzz "${3:-0}%" "$1" "$2" null: 2>&1) || status=$?
+    out=${out%% *}
+    [ "$status" -le 1 ] && [[ $out =~ ^[0-9]+(\.[0-9]+)?(e\+?[0-9]+)?$ ]] ||
+        { echo "FAIL: cannot compare $1 with $2 (status $status): $out" >&2; return 2; }
+    echo "$out"
+}
+
+# same_shot A B: true when two shots are identical; a failed comparison
+# fails the test.
 same_shot() {
-    [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]
+    local count
+    count=$(pixels_apart "$1" "$2") || exit 1
+    awk -v c="$count" 'BEGIN { exit !(c == 0) }'
 }
 
 # settled AREA SHOT SECONDS: grabs the area until two grabs in a row agree
@@ -177,11 +194,13 @@ area_of() {
 # changed_share A B: the share (0..1) of the pixels of two shots of one size
 # that differ by more than 6 % in colour: llvmpipe's output is exact, but a
 # tree swaying in the wind or a wheel settling should not count as a change.
+# A failed comparison prints nothing and returns 2: call it as
+# share=$(changed_share A B) || exit 1.
 changed_share() {
     local count size
-    count=$(compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1 || true)
-    size=$(identify -format '%w %h' "$1")
-    awk -v c="${count%% *}" -v s="$size" 'BEGIN { split(s, d, " "); printf "%.4f\n", c / (d[1] * d[2]) }'
+    count=$(pixels_apart "$1" "$2" 6) || return 2
+    size=$(identify -format '%w %h' "$1") || { echo "FAIL: cannot read the size of $1" >&2; return 2; }
+    awk -v c="$count" -v s="$size" 'BEGIN { split(s, d, " "); printf "%.4f\n", c / (d[1] * d[2]) }'
 }
 
 # crop SHOT AREA OUT: one area (WxH+X+Y, in screen pixels) of a full-screen shot.
@@ -195,12 +214,13 @@ crop() {
 # would often see one frame twice. Returns 1 if it never settles (SHOT then
 # holds the last grab).
 wait_still() {
-    local previous=$2.previous.png i
+    local previous=$2.previous.png i share
     grab "$1" "$previous"
     for ((i = 0; i < $3; i += 3)); do
         sleep 3
         grab "$1" "$2"
-        awk -v s="$(changed_share "$previous" "$2")" 'BEGIN { exit !(s <= 0.02) }' && return 0
+        share=$(changed_share "$previous" "$2") || exit 1
+        awk -v s="$share" 'BEGIN { exit !(s <= 0.02) }' && return 0
         mv "$2" "$previous"
     done
     mv "$previous" "$2"
@@ -210,13 +230,25 @@ wait_still() {
 # wait_changed AREA BEFORE SECONDS: waits until the area differs from the
 # shot BEFORE in more than 1 % of its pixels. Returns 1 if it never does.
 wait_changed() {
-    local now=$2.now.png i
+    local now=$2.now.png i share
     for ((i = 0; i < $3; i++)); do
         grab "$1" "$now"
-        awk -v s="$(changed_share "$2" "$now")" 'BEGIN { exit !(s > 0.01) }' && return 0
+        share=$(changed_share "$2" "$now") || exit 1
+        awk -v s="$share" 'BEGIN { exit !(s > 0.01) }' && return 0
         sleep 1
     done
     return 1
+}
+
+# press_seen KEY AREA SECONDS WHAT: presses KEY and waits until the screen
+# area shows it; fails, saying WHAT did not happen, when it never does. A
+# key sent to a window is not a key the program saw: the picture is the
+# proof that it arrived.
+press_seen() {
+    local before=${SCRATCH:-$WORK}/before-key.png
+    grab "$2" "$before"
+    press "$1"
+    wait_changed "$2" "$before" "$3" || fail "$4 within $3 s of the key $1"
 }
 
 # wav_marks WAV MARKS: turns "BYTES EVENT" lines (the size of OpenAL Soft's

@@ -116,9 +116,10 @@ class SceneFilesTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // A working OpenAL that plays nowhere; set before the first
-        // sound manager opens the device.
-        setenv("ALSOFT_DRIVERS", "null", 0);
+        // A working OpenAL that plays nowhere, whatever driver the caller's
+        // environment names: the gains are read back from a real device.
+        // Set before the first sound manager opens the device.
+        setenv("ALSOFT_DRIVERS", "null", 1);
     }
 
     SceneFilesTest() : _cwd(makeDataFolder(_root.path()))

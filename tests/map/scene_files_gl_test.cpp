@@ -141,10 +141,8 @@ TEST_F(SceneFilesTest, MapWithEveryKindOfObject)
     EXPECT_TRUE(sound->isLooping());
     EXPECT_FLOAT_EQ(sound->getPlayDistance(), 30.0f);
     EXPECT_EQ(sound->getPosition(), glm::vec3(-3.0f, 0.0f, 7.0f));
-    if (SoundManager::isAvailable())
-    {
-        EXPECT_FLOAT_EQ(gainOf(sound), 0.0f);  // the volume "0.5" read as an integer
-    }
+    ASSERT_TRUE(SoundManager::isAvailable()) << "the gains below are read back from the device";
+    EXPECT_FLOAT_EQ(gainOf(sound), 0.0f);  // the volume "0.5" read as an integer
 
     // A second load adds a second set; the placed objects share their
     // cached models, the generated ones are new.
@@ -217,10 +215,8 @@ TEST_F(SceneFilesTest, IntegerAndFloatReadings)
         ASSERT_NE(sound, nullptr);
         EXPECT_FALSE(sound->isLooping());
         EXPECT_FLOAT_EQ(sound->getPlayDistance(), s.distance);
-        if (SoundManager::isAvailable())
-        {
-            EXPECT_FLOAT_EQ(gainOf(sound), s.gain);
-        }
+        ASSERT_TRUE(SoundManager::isAvailable());
+        EXPECT_FLOAT_EQ(gainOf(sound), s.gain);
     }
 }
 

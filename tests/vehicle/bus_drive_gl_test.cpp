@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -43,7 +44,26 @@ protected:
 
     static float hingeAngle(ConstraintHinge* hinge) { return hinge->getBulletConstraint()->getHingeAngle(); }
 
+    // Makes a data folder of the test's own the working directory: the
+    // default bus's folder and the parts, copied, beside which a test writes
+    // a bus of its own. The build's data folder is read by other test
+    // binaries at the same time and must not gain buses.
+    void enterPrivateDataFolder()
+    {
+        namespace fs = std::filesystem;
+        const fs::path from(LINDORA_DATA_BUILD_DIR);
+        for (const char* folder : {"Buses/CityLiner", "Parts"})
+        {
+            const fs::path to = fs::path(_private.path()) / folder;
+            fs::create_directories(to.parent_path());
+            fs::copy(from / folder, to, fs::copy_options::recursive);
+        }
+        _privateCwd = std::make_unique<ScopedWorkingDirectory>(_private.path());
+    }
+
     ScopedWorkingDirectory _cwd;
+    TempDir _private;
+    std::unique_ptr<ScopedWorkingDirectory> _privateCwd;  // left before _private goes
     std::stringstream _sink;  // the loaders' log
     std::streambuf* _old;
 };
@@ -127,7 +147,12 @@ TEST_F(BusDriveTest, DrivesLikeACityBus)
     {
         drive::World world(kBus);
         const drive::Turning fast = drive::turnAtFullLock(world, 20.0f, kFrontRight);
-        EXPECT_LT(fast.maxRoll, 0.2f) << "the bus leans but stays on its wheels";
+        // The circle is measured only once the bus has turned half round:
+        // a bus that never turns leaves none.
+        EXPECT_GE(fast.outerDiameter, 18.0f);
+        EXPECT_LE(fast.outerDiameter, 40.0f);
+        EXPECT_GT(fast.maxRoll, 0.005f) << "the bus leans into the turn";
+        EXPECT_LT(fast.maxRoll, 0.2f) << "but stays on its wheels";
     }
     {
         drive::World world(kBus, 0.125f);
@@ -452,6 +477,7 @@ TEST_F(BusDriveTest, TheSameInputsGiveTheSameBusTwice)
 TEST_F(BusDriveTest, SuspensionJointsSitAtTheWheelsAtAnyScale)
 {
     namespace fs = std::filesystem;
+    enterPrivateDataFolder();
     const fs::path folder = fs::path("Buses") / "ScaledTest";
     fs::create_directories(folder);
     {
@@ -482,7 +508,6 @@ TEST_F(BusDriveTest, SuspensionJointsSitAtTheWheelsAtAnyScale)
     bus->drop();
     physics->drop();
     delete scene;
-    fs::remove_all(folder);
 }
 
 // Numbers no bus has (a wheel 1e44 m away, a spring of 1e38) are held to
@@ -490,6 +515,7 @@ TEST_F(BusDriveTest, SuspensionJointsSitAtTheWheelsAtAnyScale)
 TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
 {
     namespace fs = std::filesystem;
+    enterPrivateDataFolder();
     const fs::path folder = fs::path("Buses") / "HugeTest";
     fs::create_directories(folder);
     {
@@ -529,7 +555,6 @@ TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
     bus->drop();
     physics->drop();
     delete scene;
-    fs::remove_all(folder);
 }
 
 // A second body would be a second chassis (or, kept half, a second model
