@@ -563,6 +563,7 @@ TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
 TEST_F(BusDriveTest, ASecondBodyIsLeftOutWhole)
 {
     namespace fs = std::filesystem;
+    enterPrivateDataFolder();
     const fs::path folder = fs::path("Buses") / "TwoBodiesTest";
     fs::create_directories(folder);
     {
