@@ -5,12 +5,10 @@
 #include <iostream>
 
 #include "Graphics/Model.h"
+#include "scene/Helpers.h"
 
 namespace
 {
-
-// The float the cosine height profile uses for pi.
-constexpr float kPi = 3.1415927f;
 
 // A segment's shape in the ground plane (x, z), worked out once.
 struct SegmentPlan
@@ -26,8 +24,6 @@ struct SegmentPlan
     glm::vec2 direction{0.0f};  // lines: unit direction of travel
 };
 
-bool isFinite(const glm::vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool isFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 // False for NaN too.
 bool isNear(float value) { return std::fabs(value) <= kMaxRoadCoordinate; }
 bool isNear(const glm::vec3& v) { return isNear(v.x) && isNear(v.y) && isNear(v.z); }

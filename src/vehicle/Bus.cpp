@@ -33,8 +33,6 @@
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
-
 // Suspension travel along the spring axis: up into the body, down out of it.
 constexpr float kSuspensionUp = 0.25f;
 constexpr float kSuspensionDown = -0.14f;

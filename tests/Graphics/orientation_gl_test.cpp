@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/Helpers.h"
 #include "Fixtures3ds.h"
 #include "Graphics/Load3ds.h"
 #include "Graphics/LoadTexture.h"
@@ -27,7 +28,6 @@ using rendertest::Pixel;
 using rendertest::RendererSuite;
 using testimages::QUADRANT_COLOURS;
 
-const float PI = 3.1415927f;
 const unsigned SIZE = 8;
 
 Pixel quadrantColour(int row, int column)
@@ -148,9 +148,9 @@ TEST_P(SkyFace, IsUprightAndUnmirroredSeenFromInside)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, SkyFace,
-                         ::testing::Values(SkyFaceCase{"ft", 4, {0, 0, 0}}, SkyFaceCase{"bk", 5, {0, PI, 0}},
-                                           SkyFaceCase{"rt", 0, {0, -PI / 2, 0}}, SkyFaceCase{"lt", 1, {0, PI / 2, 0}},
-                                           SkyFaceCase{"up", 2, {PI / 2, 0, 0}}, SkyFaceCase{"dn", 3, {-PI / 2, 0, 0}}),
+                         ::testing::Values(SkyFaceCase{"ft", 4, {0, 0, 0}}, SkyFaceCase{"bk", 5, {0, kPi, 0}},
+                                           SkyFaceCase{"rt", 0, {0, -kPi / 2, 0}}, SkyFaceCase{"lt", 1, {0, kPi / 2, 0}},
+                                           SkyFaceCase{"up", 2, {kPi / 2, 0, 0}}, SkyFaceCase{"dn", 3, {-kPi / 2, 0, 0}}),
                          [](const ::testing::TestParamInfo<SkyFaceCase>& param) { return param.param.name; });
 
 // A 3DS exporter writes texture coordinates with v = 0 at the picture's

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/Helpers.h"
 #include "Graphics/CameraStatic.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/OGLDriver.h"
@@ -31,7 +32,6 @@ using rendertest::quadModel;
 using rendertest::solidTexture;
 using rendertest::whiteMaterial;
 
-const float PI = 3.1415927f;
 const std::array<unsigned char, 4> WHITE = {255, 255, 255, 255};
 
 GLint samplerUnit(Renderer* renderer, ShaderType type, const char* name)
@@ -84,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         LightingCase{"DirectionalHeadOn", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, 0, 0}, {}, {0, 0, 0, 0}, 0,
                      {153, 153, 153, 255}},
         // 60 degrees off the normal: half the diffuse.
-        LightingCase{"DirectionalSlanted", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, PI / 3, 0}, {}, {0, 0, 0, 0}, 0,
+        LightingCase{"DirectionalSlanted", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, kPi / 3, 0}, {}, {0, 0, 0, 0}, 0,
                      {89, 89, 89, 255}},
         // From behind the quad only the ambient part is left.
-        LightingCase{"DirectionalFromBehind", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, PI, 0}, {}, {0, 0, 0, 0}, 0,
+        LightingCase{"DirectionalFromBehind", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, kPi, 0}, {}, {0, 0, 0, 0}, 0,
                      {26, 26, 26, 255}},
         // Two units away with 1 + 0.5 d: half the light.
         LightingCase{"PointAttenuated", LT_POINT, 0.0f, 1.0f, {0, 0, 3}, {0, 0, 0}, {1, 0.5f, 0}, {0, 0, 0, 0}, 0,
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         LightingCase{"SpotInsideTheCone", LT_SPOT, 0.0f, 0.8f, {0, 0, 3}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0, 0}, 0,
                      {204, 204, 204, 255}},
         // Turned away, the quad is outside the cone: not even ambient.
-        LightingCase{"SpotTurnedAway", LT_SPOT, 0.3f, 0.8f, {0, 0, 3}, {0, PI, 0}, {1, 0, 0}, {0, 0, 0, 0}, 0,
+        LightingCase{"SpotTurnedAway", LT_SPOT, 0.3f, 0.8f, {0, 0, 3}, {0, kPi, 0}, {1, 0, 0}, {0, 0, 0, 0}, 0,
                      {0, 0, 0, 255}},
         // Material files hold the 3DS shininess times 255. Head-on the
         // highlight is whole whatever its width: 0.1 + 0.5 + 0.5 x 0.5.
@@ -105,15 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
         // is 10 degrees off, so diffuse 0.5 cos 20 = 0.470 plus the highlight
         // 0.5 cos(10)^e, the exponent e going from 1 at shininess 0 to 128
         // at 255: 0.492 at e = 1, 0.489 at 1.5, 0.186 at 64.5, 0.070 at 128.
-        LightingCase{"SpecularBroadest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 0.0f,
+        LightingCase{"SpecularBroadest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, kPi / 9, 0}, {}, {1, 1, 1, 1}, 0.0f,
                      {245, 245, 245, 255}},
-        LightingCase{"SpecularJustBelowOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1},
+        LightingCase{"SpecularJustBelowOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, kPi / 9, 0}, {}, {1, 1, 1, 1},
                      0.99f, {244, 244, 244, 255}},
-        LightingCase{"SpecularOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 1.0f,
+        LightingCase{"SpecularOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, kPi / 9, 0}, {}, {1, 1, 1, 1}, 1.0f,
                      {244, 244, 244, 255}},
-        LightingCase{"SpecularMiddle", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 127.5f,
+        LightingCase{"SpecularMiddle", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, kPi / 9, 0}, {}, {1, 1, 1, 1}, 127.5f,
                      {167, 167, 167, 255}},
-        LightingCase{"SpecularSharpest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1},
+        LightingCase{"SpecularSharpest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, kPi / 9, 0}, {}, {1, 1, 1, 1},
                      255.0f, {138, 138, 138, 255}}),
     [](const ::testing::TestParamInfo<LightingCase>& param) { return param.param.name; });
 
@@ -127,7 +127,7 @@ TEST_F(DrawTest, HighlightNarrowsSteadilyAsShininessGrows)
     material.specularColor = glm::vec4(1.0f);
     add(quadModel(material, 5.0f));
     light(LT_DIRECTIONAL, 0.0f, 1.0f);
-    _lightObject.setRotation(0.0f, PI / 9, 0.0f);
+    _lightObject.setRotation(0.0f, kPi / 9, 0.0f);
 
     int previous = 256;
     for (float shininess : {0.0f, 0.5f, 0.99f, 1.0f, 2.0f, 5.0f, 25.5f, 63.75f, 127.5f, 178.5f, 254.0f, 255.0f})
@@ -335,7 +335,7 @@ TEST_F(SkyTest, SurroundsTheCameraWhereverItsObjectIs)
 {
     _skyObject->setPosition(500.0f, 0.0f, 0.0f);
     EXPECT_TRUE(near(draw(), {0, 255, 255, 255})) << describe(draw());  // +z: "ft"
-    _cameraObject.setRotation(0.0f, PI / 2, 0.0f);
+    _cameraObject.setRotation(0.0f, kPi / 2, 0.0f);
     EXPECT_TRUE(near(draw(), {0, 255, 0, 255})) << describe(draw());  // +x, the left of "ft": "lt"
     _cameraObject.setPosition(3.0f, 2.0f, 1.0f);
     draw();

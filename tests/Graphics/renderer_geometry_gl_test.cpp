@@ -2,6 +2,7 @@
 // transform, and models of more than one mesh.
 #include <cmath>
 
+#include "scene/Helpers.h"
 #include "RenderTestSupport.h"
 
 namespace
@@ -19,7 +20,6 @@ using rendertest::quadVertices;
 using rendertest::twoSidedQuadIndices;
 using rendertest::whiteMaterial;
 
-const float PI = 3.1415927f;
 
 struct Probe
 {
@@ -46,7 +46,7 @@ TEST_F(DrawTest, TurnedMovedAndUnevenlyScaledObjectLandsAndIsLitWhereItShould)
     SceneObject* object = add(modelOf(quadVertices(corners, normal), twoSidedQuadIndices(0),
                                       {meshOf(whiteMaterial(ST_SOLID, texture({255, 255, 255, 255})), 0, 12)}));
     object->setScale(3.0f, 1.0f, 1.0f);
-    object->setRotation(0.0f, 0.0f, PI / 2);
+    object->setRotation(0.0f, 0.0f, kPi / 2);
     object->setPosition(1.0f, 0.5f, 10.0f);
 
     Framebuffer target(WIDTH, HEIGHT);

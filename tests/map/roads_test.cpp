@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/Helpers.h"
 #include "TestSupport.h"
 #include "map/Roads.h"
 
@@ -105,7 +106,7 @@ TEST_P(RoadArc, RunsAboutItsCentreFromBeginToEnd)
     const glm::vec3 last = middle(strips[0], points - 1);
     expectVecNear(first, glm::vec3(0, 0, 0), 1e-5f);
     expectVecNear(last, glm::vec3(10, 0, 0), 1e-5f);
-    const float degrees = 180.0f / 3.14159265f;
+    const float degrees = 180.0f / kPi;
     EXPECT_NEAR(std::atan2(first.z - c.centre.y, first.x - c.centre.x) * degrees, c.startDegrees, 1e-3f);
     EXPECT_NEAR(std::atan2(last.z - c.centre.y, last.x - c.centre.x) * degrees, c.endDegrees, 1e-3f);
     EXPECT_NEAR(middle(strips[0], points / 2).z, c.bulgeZ, 1e-4f);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "scene/Helpers.h"
 #include "../../bench/drive/DriveRig.h"
 #include "Graphics/Light.h"
 #include "TestSupport.h"
@@ -629,7 +630,6 @@ void driveUpTo(drive::World& world, float speed)
 // the short way, not thrown round the long way.
 TEST_F(BusDriveTest, TheHandBrakeSetJustShortOfHalfATurnStillStopsTheBus)
 {
-    const float pi = 3.1415927f;
     drive::World world(kBus);
     driveUpTo(world, 8.0f);
     ASSERT_GT(world.forwardSpeed(), 7.5f);
@@ -650,8 +650,8 @@ TEST_F(BusDriveTest, TheHandBrakeSetJustShortOfHalfATurnStillStopsTheBus)
         for (size_t i = 0; i < last.size() && !found; ++i)
         {
             const float angle = world.bus->getWheel(i)->suspension->getSpinAngle();
-            const float direction = std::remainder(angle - last[i], 2.0f * pi) > 0.0f ? 1.0f : -1.0f;
-            found = direction * angle > pi - 0.03f;
+            const float direction = std::remainder(angle - last[i], 2.0f * kPi) > 0.0f ? 1.0f : -1.0f;
+            found = direction * angle > kPi - 0.03f;
             last[i] = angle;
         }
     }
