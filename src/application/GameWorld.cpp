@@ -129,6 +129,18 @@ Display createDisplay(const GameConfig& config)
     return display;
 }
 
+void loadBusAndMap(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone)
+{
+    // The bus is built before the map and then put at the map's start.
+    world.bus = new Bus(world.scene, world.physics, world.sound, config.busModel);
+    if (phaseDone)
+        phaseDone("bus");
+    world.scene->setLoadPhaseCallback(phaseDone);
+    world.scene->loadScene(config.mapName);
+    world.scene->setLoadPhaseCallback(nullptr);
+    placeBusAtStart(*world.bus, *world.scene);
+}
+
 void buildWorld(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone)
 {
     const auto done = [&phaseDone](const char* phase) {
@@ -143,14 +155,7 @@ void buildWorld(GameWorld& world, const GameConfig& config, const StartupPhaseCa
     GraphicsManager::getInstance()->setWindDirection(glm::vec3(1.0f, 0.0f, 0.0f));
     GraphicsManager::getInstance()->setWindVelocity(0.6f);
 
-    // The bus is built before the map and then put at the map's start.
-    world.bus = new Bus(world.scene, world.physics, world.sound, config.busModel);
-    done("bus");
-    world.scene->setLoadPhaseCallback(phaseDone);
-    world.scene->loadScene(config.mapName);
-    world.scene->setLoadPhaseCallback(nullptr);
-    placeBusAtStart(*world.bus, *world.scene);
-
+    loadBusAndMap(world, config, phaseDone);
     world.camera = createCamera(*world.scene, config);
     world.lights = createLights(*world.scene);
     done("camera and lights");

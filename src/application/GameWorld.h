@@ -88,6 +88,10 @@ void createManagers(GameWorld& world);
 // and "display".
 void buildWorld(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone = nullptr);
 
+// The bus from its configuration file, then the map, then the bus put at
+// the map's start: the part of buildWorld that the physics world steps.
+// Needs the managers and an OpenGL context; `phaseDone` as for buildWorld.
+void loadBusAndMap(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone = nullptr);
 // The bus's scene object to the map's start point. Only the start's y angle
 // is in degrees; x and z reach the bus as stored. The wheel and door bodies
 // joined to the bus body move with it.
