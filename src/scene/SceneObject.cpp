@@ -45,10 +45,12 @@ SceneObject::~SceneObject()
     components.swap(_components);
     for (Component* component : components)
     {
+        // Read first: releasing a render object, camera or light deletes it.
+        const bool isSound = component->getType() == CT_SOUND;
         releaseComponent(component);
         // A sound of a gone object has nowhere to play from: its manager
         // stops and deletes it (a sound taken off a living object stays).
-        if (component->getType() == CT_SOUND)
+        if (isSound)
             if (SoundComponent* sound = dynamic_cast<SoundComponent*>(component))
                 if (SoundManager* manager = sound->getSoundManager())
                     manager->removeSoundComponent(sound);
