@@ -53,6 +53,7 @@
 #include "Graphics/RModel.h"
 #include "application/DriverInput.h"
 #include "application/GameConfig.h"
+#include "application/GameWorld.h"
 #include "physics/CollisionGroups.h"
 #include "physics/ConstraintHinge2.h"
 #include "physics/PhysicalBodyBox.h"
@@ -238,29 +239,20 @@ public:
 
     TownScene()
     {
-        _physics = new PhysicsManager;
-        _sound = new SoundManager;
-        _scene = new SceneManager(_physics, _sound);
-        _bus = new Bus(_scene, _physics, _sound, config.busModel);
-        _scene->loadScene(config.mapName);
-        if (SceneObject* busObject = _bus->getSceneObject())
-        {
-            const BusStart& start = _scene->getBusStart();
-            busObject->setPosition(start.position);
-            busObject->setRotation(start.rotation.x, degToRad(start.rotation.y), start.rotation.z);
-        }
+        // The program's own start-up steps, up to the bus at the start.
+        createManagers(_world);
+        loadBusAndMap(_world, config);
+        _physics = _world.physics;
+        _bus = _world.bus;
         _input.bus = _bus;
-        _physics->play();
+        startPhysics(_world);
     }
 
     // As the program shuts down: the bus first, then the managers.
     ~TownScene()
     {
-        _physics->stop();
-        _bus->drop();
-        _sound->drop();
-        _physics->drop();
-        delete _scene;
+        stopPhysics(_world);
+        releaseSimulation(_world);
     }
 
     // Once both of a round's scenes are gone.
@@ -294,9 +286,8 @@ public:
     void after(int) { _bus->updatePhysics(STEP); }
 
 private:
+    GameWorld _world;
     PhysicsManager* _physics;
-    SoundManager* _sound;
-    SceneManager* _scene;
     Bus* _bus;
     DriverInput _input;
 };

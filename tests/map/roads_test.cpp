@@ -311,6 +311,33 @@ TEST(RoadGeometry, RefusedSegmentsAndLanesAreLeftOutWithALine)
     EXPECT_TRUE(strips[1].vertices.empty());
 }
 
+// A segment left out in the middle of a road leaves a gap: the pieces on
+// either side are built, and no triangle joins them.
+TEST(RoadGeometry, ALeftOutSegmentLeavesAGapNoTriangleSpans)
+{
+    const std::vector<RoadSegment> segments{segment(RST_LINE, glm::vec3(0), glm::vec3(10, 0, 0), 3),
+                                            segment(RST_LINE, glm::vec3(10, 0, 0), glm::vec3(10, 0, 0), 3),
+                                            segment(RST_LINE, glm::vec3(20, 0, 5), glm::vec3(30, 0, 5), 3),
+                                            segment(RST_ARC, glm::vec3(30, 0, 5), glm::vec3(40, 0, 15), 4, 10.0f)};
+    const std::vector<RoadLaneStrip> strips = quietStrips({lane(-1.0f, 1.0f)}, segments);
+    const RoadLaneStrip& strip = strips[0];
+    // 3 cross-sections before the gap, then 3 + 3 after it (the arc reuses
+    // the line's last one).
+    EXPECT_EQ(strip.vertices.size(), 2u * (3 + 3 + 3));
+    ASSERT_EQ(strip.indices.size(), 6u * (2 + 2 + 3));
+    for (size_t t = 0; t < strip.indices.size(); t += 3)
+    {
+        int before = 0;
+        for (size_t k = 0; k < 3; ++k)
+            before += position(strip, strip.indices[t + k]).x <= 10.5f ? 1 : 0;
+        EXPECT_TRUE(before == 0 || before == 3) << "triangle " << t / 3 << " spans the gap";
+    }
+    // The piece after the gap starts where its own segment begins.
+    expectVecNear(middle(strip, 3), glm::vec3(20, 0, 5), 1e-4f);
+    // The texture runs on past the gap without counting its length.
+    EXPECT_FLOAT_EQ(strip.vertices[6].t, strip.vertices[4].t);
+}
+
 TEST(RoadGeometry, RoadTooLargeIsBuiltEmpty)
 {
     // Every segment is sound, but together they would take gigabytes.

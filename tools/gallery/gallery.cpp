@@ -35,6 +35,8 @@
 #include "Graphics/RModel.h"
 #include "Graphics/RenderObject.h"
 #include "Graphics/Renderer.h"
+#include "application/GameWorld.h"
+#include "application/HiddenContext.h"
 #include "gui/GUIManager.h"
 #include "gui/Label.h"
 #include "resources/Log.h"
@@ -133,36 +135,6 @@ bool parseArguments(int argc, char** argv, Options& options)
         if (std::string(argv[i]) == "--hull" && i + 1 < argc)
             options.needHull.insert(argv[++i]);
     return true;
-}
-
-// A hidden window whose 3.3 core context the driver is initialised on; null,
-// with a line saying what is missing, when there is none.
-GLFWwindow* openContext()
-{
-    if (!glfwInit())
-    {
-        logError("gallery: needs a display (run it under xvfb-run)");
-        return nullptr;
-    }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "gallery", nullptr, nullptr);
-    if (window == nullptr)
-    {
-        logError("gallery: no OpenGL 3.3 core context");
-        glfwTerminate();
-        return nullptr;
-    }
-    glfwMakeContextCurrent(window);
-    if (!OGLDriver::getInstance()->initialize())
-    {
-        logError("gallery: the OpenGL driver could not be initialised");
-        glfwTerminate();
-        return nullptr;
-    }
-    return window;
 }
 
 // The PNG being assembled: COLUMNS thumbnails a row, top-down rows.
@@ -356,13 +328,13 @@ int report(const ContactSheet& sheet, const std::string& output, size_t modelCou
     return status;
 }
 
-// Everything cached goes while the context is still current.
-void shutDown()
+// Everything cached goes while the context is still current, as the
+// program's own shutdown does it.
+void shutDown(GLFWwindow* window)
 {
-    GraphicsManager::getInstance()->release();
-    ResourceManager::getInstance()->clear();
+    releaseSharedAssets();
     OGLDriver::getInstance()->release();
-    glfwTerminate();
+    closeHiddenContext(window);
 }
 
 }  // namespace
@@ -385,7 +357,8 @@ int main(int argc, char** argv)
         logError("gallery: no 3DS models below ", options.dataDir);
         return 1;
     }
-    if (openContext() == nullptr)
+    GLFWwindow* window = openHiddenContext("gallery");
+    if (window == nullptr)
         return 2;
 
     ContactSheet sheet(models.size());
@@ -393,6 +366,6 @@ int main(int argc, char** argv)
     if (!drawSheet(models, options.needHull, sheet, failures))
         return 2;
     const int status = report(sheet, options.output, models.size(), failures);
-    shutDown();
+    shutDown(window);
     return status;
 }
