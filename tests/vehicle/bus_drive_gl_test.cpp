@@ -2,6 +2,7 @@
 // fixed steps of 1/60 s. The models need the test binary's OpenGL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -379,6 +380,54 @@ TEST_F(BusDriveTest, DoorsSwingToTheirLimitsAndBack)
     EXPECT_NEAR(frontLeaf->getPosition().x, frontClosedX, 0.05f);
     EXPECT_NEAR(middleLeaf->getPosition().x, middleClosedX, 0.05f);
     world.bus->doorOpenClose(7);  // no door in that group
+}
+
+// The leaf, the guide arm and the driven arm close a loop of four hinges; where
+// that loop nears the point at which the guide arm and the leaf's two pins
+// line up, the joints barely fix the leaf's turn on its arm and it wanders
+// while the driven arm sits at its limit.
+TEST_F(BusDriveTest, ASwingDoorStandsStillOpenAndClosed)
+{
+    drive::World world(kBus);
+    world.settle(1.0f);
+    DoorSE* middle = dynamic_cast<DoorSE*>(world.bus->getDoor(1));
+    ASSERT_NE(middle, nullptr);
+    std::vector<btRigidBody*> parts;
+    for (const char* name : {"doorMiddleArm", "doorMiddleArm2", "doorMiddle"})
+    {
+        SceneObject* object = world.scene->getSceneObject(name);
+        ASSERT_NE(object, nullptr) << name;
+        parts.push_back(static_cast<PhysicalBody*>(object->getComponent(CT_PHYSICAL_BODY))->getRigidBody());
+    }
+    // Turning speed of the fastest part on the bus, and how far the leaf
+    // turns on its arm, over `seconds`.
+    auto watch = [&](float seconds, float& fastest, float& leafTurn) {
+        fastest = 0.0f;
+        float low = hingeAngle(middle->getHinge2()), high = low;
+        for (float t = 0.0f; t < seconds; t += kStep)
+        {
+            world.step();
+            const btVector3 bus = world.chassis()->getAngularVelocity();
+            for (btRigidBody* part : parts)
+                fastest = std::max(fastest, (part->getAngularVelocity() - bus).length());
+            low = std::min(low, hingeAngle(middle->getHinge2()));
+            high = std::max(high, hingeAngle(middle->getHinge2()));
+        }
+        leafTurn = high - low;
+    };
+    float fastest = 0.0f, leafTurn = 0.0f;
+    for (const char* how : {"open", "closed"})
+    {
+        SCOPED_TRACE(how);
+        world.bus->doorOpenClose(2);
+        world.settle(2.5f);  // it takes about one
+        watch(2.0f, fastest, leafTurn);
+        // The hinges' limits let a part tick by a ten-thousandth of a radian
+        // now and then (0.02 rad/s for one step); a wandering leaf turns at
+        // tenths of a radian a second.
+        EXPECT_LT(fastest, 0.05f) << "rad/s";
+        EXPECT_LT(leafTurn, 0.005f) << "rad";
+    }
 }
 
 TEST_F(BusDriveTest, SteeringStepsToTheLockAndTurnsTheSteeringWheelPerSteeredWheel)
