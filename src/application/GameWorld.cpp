@@ -20,7 +20,7 @@
 #include "vehicle/Engine.h"
 #include "vehicle/Gearbox.h"
 
-const char* const GAME_TITLE = "Lindora";
+const char* const kGameTitle = "Lindora";
 
 DriverInput GameWorld::driverInput() const
 {
@@ -120,7 +120,7 @@ Display createDisplay(const GameConfig& config)
         label->setPosition(10.0f, y, 0.0f);
         return label;
     };
-    display.title = addLabel(GAME_TITLE, static_cast<float>(config.windowHeight - 20));
+    display.title = addLabel(kGameTitle, static_cast<float>(config.windowHeight - 20));
     display.engineState = addLabel("Engine off", 70.0f);
     display.gearRatio = addLabel("0", 55.0f);
     display.rpm = addLabel("0", 40.0f);

@@ -25,7 +25,7 @@ class SceneObject;
 class SoundManager;
 
 // The product title: the window's and the title label's text.
-extern const char* const GAME_TITLE;
+extern const char* const kGameTitle;
 
 // The five lights of start-up, each on a scene object of its own. Only the
 // sun is on; the lamps and the spot are switched on by the driver's keys.

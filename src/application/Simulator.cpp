@@ -50,7 +50,7 @@ bool Simulator::openWindow()
         _window = nullptr;
         return false;
     }
-    _window->setWindowTitle(GAME_TITLE);
+    _window->setWindowTitle(kGameTitle);
 
     glfwSetWindowUserPointer(_window->getWindow(), &_driverInput);
     glfwSetKeyCallback(_window->getWindow(), keyCallback);
@@ -101,7 +101,7 @@ void Simulator::showFrameRate(double now)
     if (_frameRate.frame(now, fps))
     {
         std::ostringstream title;
-        title << GAME_TITLE << " | FPS: " << fps;
+        title << kGameTitle << " | FPS: " << fps;
         _window->setWindowTitle(title.str());
         _world.display.title->setText(title.str());
     }

@@ -21,7 +21,7 @@
 namespace
 {
 
-using rendertest::CLEAR_COLOUR;
+using rendertest::kClearColour;
 using rendertest::describe;
 using rendertest::DrawTest;
 using rendertest::Framebuffer;
@@ -177,7 +177,7 @@ TEST_P(WithoutTexture, MeshDrawsInItsColoursAfterATexturedOne)
     bare.ambientColor = glm::vec4(0.0f, 0.5f, 1.0f, 1.0f);
     add(quadModel(bare, 5.0f, 0.5f));  // small, around the centre
 
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     drawInto(target);
     EXPECT_TRUE(near(target.pixel(2, 2), {255, 0, 0, 255})) << describe(target.pixel(2, 2));
     EXPECT_TRUE(near(target.centre(), {0, 128, 255, 255})) << describe(target.centre());
@@ -224,7 +224,7 @@ TEST_F(DrawTest, AlphaTestCutsByTextureAlphaOrByTheAlphaTexture)
 {
     light(LT_DIRECTIONAL, 1.0f, 0.0f);
     add(quadModel(whiteMaterial(ST_ALPHA_TEST, texture({255, 255, 255, 0})), 5.0f));
-    EXPECT_TRUE(near(draw(), CLEAR_COLOUR)) << describe(draw());
+    EXPECT_TRUE(near(draw(), kClearColour)) << describe(draw());
 
     _shown.clear();
     Material kept = whiteMaterial(ST_ALPHA_TEST, texture(WHITE));
@@ -235,7 +235,7 @@ TEST_F(DrawTest, AlphaTestCutsByTextureAlphaOrByTheAlphaTexture)
     _shown.clear();
     kept.alphaTexture = texture({0, 0, 0, 255});
     add(quadModel(kept, 5.0f));
-    EXPECT_TRUE(near(draw(), CLEAR_COLOUR)) << describe(draw());
+    EXPECT_TRUE(near(draw(), kClearColour)) << describe(draw());
 }
 
 // A red opaque wall behind; then, in front, a mesh of the given kind; then
@@ -375,7 +375,7 @@ class GUIPassTest : public RendererSuite
 TEST_F(GUIPassTest, VertexAtTheWindowSizeLandsInTheTopRightPixel)
 {
     // A one-pixel square whose far corner is (width, height).
-    const float w = static_cast<float>(WIDTH), h = static_cast<float>(HEIGHT);
+    const float w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
     const GUIVertex quad[4] = {{glm::vec3(w - 1, h, 0), glm::vec2(0, 1)},
                                {glm::vec3(w - 1, h - 1, 0), glm::vec2(0, 0)},
                                {glm::vec3(w, h, 0), glm::vec2(1, 1)},
@@ -384,15 +384,15 @@ TEST_F(GUIPassTest, VertexAtTheWindowSizeLandsInTheTopRightPixel)
     vbo->addVertexData(quad, 4);
     std::unique_ptr<RTexture2D> white(solidTexture(WHITE));
 
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     auto* list = new std::list<GUIRenderListElement>;
     list->emplace_back(vbo, 0, glm::mat4(1.0f), glm::mat4(1.0f), glm::vec4(1, 0, 0, 1), white.get(), ST_GUI);
     renderer->renderGUI(list);
 
-    EXPECT_TRUE(near(target.pixel(WIDTH - 1, HEIGHT - 1), {255, 0, 0, 255})) << describe(target.pixel(WIDTH - 1, HEIGHT - 1));
-    EXPECT_TRUE(near(target.pixel(WIDTH - 2, HEIGHT - 2), CLEAR_COLOUR));
-    EXPECT_TRUE(near(target.pixel(WIDTH - 2, HEIGHT - 1), CLEAR_COLOUR));
+    EXPECT_TRUE(near(target.pixel(kWidth - 1, kHeight - 1), {255, 0, 0, 255})) << describe(target.pixel(kWidth - 1, kHeight - 1));
+    EXPECT_TRUE(near(target.pixel(kWidth - 2, kHeight - 2), kClearColour));
+    EXPECT_TRUE(near(target.pixel(kWidth - 2, kHeight - 1), kClearColour));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
@@ -415,7 +415,7 @@ TEST_F(GUIPassTest, ALaterImageCoversAnEarlierOne)
         first->setScale(10.0f, 10.0f);
         second->setScale(10.0f, 10.0f);
 
-        Framebuffer target(WIDTH, HEIGHT);
+        Framebuffer target(kWidth, kHeight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         renderer->renderGUI(manager.getGUIRenderList());
         const Pixel firstColour = redFirst ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255};
@@ -438,7 +438,7 @@ TEST_F(GUIPassTest, LaterRecordsCoverEarlierOnesAndLabelsBlendTheirGlyphs)
     label.setPosition(20.0f, 10.0f, 0.0f);
     const CharacterInfo& info = font->getCharacterInfo('I');
 
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     auto* list = new std::list<GUIRenderListElement>;
     label.addDataToRenderList(list);
@@ -448,8 +448,8 @@ TEST_F(GUIPassTest, LaterRecordsCoverEarlierOnesAndLabelsBlendTheirGlyphs)
     const int stemX = 20 + info.left + info.width / 2;
     const int stemY = 10 + info.height / 2;
     EXPECT_TRUE(near(target.pixel(stemX, stemY), {255, 255, 0, 255})) << describe(target.pixel(stemX, stemY));
-    EXPECT_TRUE(near(target.pixel(stemX + info.width + 4, stemY), CLEAR_COLOUR));
-    EXPECT_TRUE(near(target.pixel(stemX, 10 + info.height + 4), CLEAR_COLOUR));
+    EXPECT_TRUE(near(target.pixel(stemX + info.width + 4, stemY), kClearColour));
+    EXPECT_TRUE(near(target.pixel(stemX, 10 + info.height + 4), kClearColour));
 }
 
 }  // namespace

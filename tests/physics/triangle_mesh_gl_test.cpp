@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr float STEP = 1.0f / 60.0f;
+constexpr float kStep = 1.0f / 60.0f;
 
 // A model as the loaders hand it over: arrays allocated with new[], one mesh
 // over all indices, wrapped in an RModel that takes them.
@@ -185,7 +185,7 @@ TEST_F(PhysicsTest, BoxDroppedOnTheTriangleGroundComesToRestOnIt)
 
     physics->play();
     for (int i = 0; i < 300; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     EXPECT_NEAR(0.5f, crate->getPosition().y, 0.03f);
     EXPECT_LT(box->getRigidBody()->getLinearVelocity().length(), 0.05f);
     // It lies flat on a face: its up axis is one of the box's axes.
@@ -301,7 +301,7 @@ TEST_F(PhysicsTest, GroundSplitIntoChunksHoldsBodiesAndAnswersRaysAcrossTheSeam)
     }
     physics->play();
     for (int i = 0; i < 300; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     for (size_t d = 0; d < dropped.size(); ++d)
     {
         const glm::vec3 position = dropped[d].first->getPosition();
@@ -337,7 +337,7 @@ TEST_F(PhysicsTest, ModelsWithoutTrianglesGiveAnEmptyShapeThatTouchesNothing)
                                                        COL_PLACED_OBJECT, COL_MASK_BOX));
     physics->play();
     for (int i = 0; i < 60; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     EXPECT_LT(crate->getPosition().y, -2.0f);  // fell through: there is no ground
     delete noIndices;
     delete halfTriangle;
@@ -372,7 +372,7 @@ Roll roll(PhysicsManager* physics, SceneManager* scene, float startZ, float spee
     physics->play();
     for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i)
     {
-        physics->simulate(STEP);
+        physics->simulate(kStep);
         const btVector3 centre = body->getRigidBody()->getCenterOfMassPosition();
         result.highest = std::max(result.highest, centre.y());
         result.farthest = std::max(result.farthest, centre.z());
