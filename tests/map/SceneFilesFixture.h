@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include "NullSoundDevice.h"
 #include "Graphics/Fixtures3ds.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/TestImages.h"
@@ -119,7 +120,7 @@ protected:
         // A working OpenAL that plays nowhere, whatever driver the caller's
         // environment names: the gains are read back from a real device.
         // Set before the first sound manager opens the device.
-        setenv("ALSOFT_DRIVERS", "null", 1);
+        ASSERT_TRUE(useNullSoundDevice());
     }
 
     SceneFilesTest() : _cwd(makeDataFolder(_root.path()))

@@ -11,6 +11,7 @@
 
 #include "Graphics/CameraStatic.h"
 #include "Graphics/GraphicsManager.h"
+#include "NullSoundDevice.h"
 #include "TestSupport.h"
 #include "TestWav.h"
 #include "scene/SceneObject.h"
@@ -20,17 +21,7 @@
 namespace
 {
 
-// OpenAL Soft's null device mixes in real time without any output, so these
-// tests run on machines without a sound card. The driver list is read once
-// per process, before the first device is opened.
-const bool kNullDevice = setenv("ALSOFT_DRIVERS", "null", 1) == 0;
-
-glm::vec3 sourcePosition(const SoundComponent* sound)
-{
-    glm::vec3 p(0.0f);
-    alGetSource3f(sound->getSource(), AL_POSITION, &p.x, &p.y, &p.z);
-    return p;
-}
+const bool kNullDevice = useNullSoundDevice();
 
 // A data folder with a looping tone and a short blip, and a sound manager.
 class SoundTest : public ::testing::Test
