@@ -71,9 +71,11 @@ void PhysicsManager::createPhysicsWorld()
     _dynamicsWorld =
         new btDiscreteDynamicsWorld(_dispatcher, _broadphase, _constraintSolver, _collisionConfiguration);
     _dynamicsWorld->setGravity(btVector3(0.0f, -10.0f, 0.0f));
-    // Bullet has one such hook for the whole program; it only touches
-    // contacts of the triangle meshes that ask for it.
+    // Bullet has one of each such hook for the whole program. The first
+    // only touches contacts of the triangle meshes that ask for it, the
+    // second only those of rolling bodies with the ground.
     gContactAddedCallback = correctGroundContact;
+    gContactProcessedCallback = keepRollingContactUnderAxle;
 }
 
 void PhysicsManager::destroyPhysicsWorld()

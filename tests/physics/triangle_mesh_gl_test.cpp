@@ -357,7 +357,7 @@ struct Roll
     float y = 0.0f;          // at the end
 };
 
-Roll roll(PhysicsManager* physics, SceneManager* scene, float startZ, float speed, float seconds)
+Roll roll(PhysicsManager* physics, SceneManager* scene, float startZ, float speed, float seconds, bool keepAwake = false)
 {
     SceneObject* wheel = scene->addSceneObject("wheel");
     wheel->setPosition(0.3f, 0.48f, startZ);
@@ -366,6 +366,8 @@ Roll roll(PhysicsManager* physics, SceneManager* scene, float startZ, float spee
     body->getRigidBody()->setFriction(10.0f);
     body->setRestitution(0.1f);
     wheel->addComponent(body);
+    if (keepAwake)  // as a bus keeps its wheels: Bullet would put a slow wheel to sleep within 2 s
+        body->getRigidBody()->setActivationState(DISABLE_DEACTIVATION);
     body->getRigidBody()->setLinearVelocity(btVector3(0.0f, 0.0f, speed));
     body->getRigidBody()->setAngularVelocity(btVector3(speed / 0.48f, 0.0f, 0.0f));
     Roll result;
@@ -417,6 +419,26 @@ TEST_F(PhysicsTest, AWheelRollsAcrossTheEdgesOfTriangleMeshesAsOnAPlane)
     EXPECT_GT(onMesh.farthest, 25.0f) << "it crossed the seam";
     EXPECT_LT(onMesh.highest, 0.485f);
     EXPECT_NEAR(onMesh.speed, onPlane.speed, 0.02f * onPlane.speed);
+    delete model;
+}
+
+// Nothing drives or brakes a free wheel rolling at a walking pace on level
+// ground, so it keeps its speed. It used to gain 0.03 m/s every second: the
+// ground bore it on contact points the tread had carried round behind the
+// axle.
+TEST_F(PhysicsTest, AFreeWheelRollingSlowlyOnLevelGroundKeepsItsSpeed)
+{
+    RModel* model = makeGround(40, 40);
+    for (const bool mesh : {false, true})
+    {
+        PhysicsManager* world = new PhysicsManager;
+        SceneManager* worldScene = new SceneManager(world, nullptr);
+        addGround(world, worldScene, mesh ? model : nullptr);
+        const Roll slow = roll(world, worldScene, -10.0f, 0.1f, 10.0f, true);
+        EXPECT_NEAR(slow.speed, 0.1f, 0.005f) << (mesh ? "on the mesh" : "on the plane");
+        world->drop();
+        delete worldScene;
+    }
     delete model;
 }
 
