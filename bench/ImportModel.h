@@ -25,6 +25,8 @@
 #include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
 
+#include "scene/Helpers.h"
+
 namespace import_model
 {
 
@@ -56,8 +58,6 @@ struct Part
         faces.push_back({{a, c, d}, material, smoothing});
     }
 };
-
-constexpr float kPi = 3.14159265358979f;
 
 // A grid of (columns + 1) x (rows + 1) points over `at(u, v)` with u, v in
 // [0, 1]; the last column repeats the first at u = 1 (the texture seam).

@@ -56,10 +56,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "Graphics/CameraFPS.h"
 #include "Graphics/GraphicsManager.h"
-#include "Graphics/Light.h"
-#include "Graphics/LoadTexture.h"
 #include "Graphics/OGLDriver.h"
 #include "Graphics/RModel.h"
 #include "Graphics/RShader.h"
@@ -67,13 +64,11 @@
 #include "Graphics/UBO.h"
 #include "Graphics/Vertex.h"
 #include "application/GameConfig.h"
+#include "application/GameWorld.h"
 #include "physics/PhysicsManager.h"
 #include "resources/ResourceManager.h"
-#include "scene/Helpers.h"
 #include "scene/SceneManager.h"
 #include "scene/TreeComponent.h"
-#include "sound/SoundManager.h"
-#include "vehicle/Bus.h"
 
 #if defined(__has_include)
 #if __has_include(<valgrind/callgrind.h>)
@@ -94,80 +89,21 @@ const int kCountedFrames = 2;
 GameConfig config;
 
 // ---------------------------------------------------------------------------
-// The town as start-up builds it: managers, renderer, wind, bus at the map's
-// start, the start camera, the five lights (only the sun on) and the sky.
-struct Town
-{
-    PhysicsManager* physics = nullptr;
-    SoundManager* sound = nullptr;
-    SceneManager* scene = nullptr;
-    Renderer* renderer = nullptr;
-    Bus* bus = nullptr;
-    RTextureCubeMap* sky = nullptr;
-};
+// The town as start-up builds it (GameWorld.h): managers, renderer, wind,
+// bus at the map's start, the start camera, the five lights (only the sun
+// on), the sky and the display.
+using Town = GameWorld;
 
-Town buildTown()
+void buildTown(Town& town)
 {
     QuietOutput quiet;
-    Town town;
-    GraphicsManager* graphics = GraphicsManager::getInstance();
-    town.physics = new PhysicsManager;
-    town.sound = new SoundManager;
-    town.scene = new SceneManager(town.physics, town.sound);
-    town.renderer = new Renderer(config.windowWidth, config.windowHeight);
-    graphics->setWindDirection(glm::vec3(1.0f, 0.0f, 0.0f));
-    graphics->setWindVelocity(0.6f);
-
-    town.bus = new Bus(town.scene, town.physics, town.sound, config.busModel);
-    town.scene->loadScene(config.mapName);
-    if (SceneObject* busObject = town.bus->getSceneObject())
-    {
-        const BusStart& start = town.scene->getBusStart();
-        busObject->setPosition(start.position);
-        busObject->setRotation(start.rotation.x, degToRad(start.rotation.y), start.rotation.z);
-    }
-
-    SceneObject* cameraObject = town.scene->addSceneObject("cam1");
-    cameraObject->addComponent(
-        graphics->addCameraFPS(config.windowWidth, config.windowHeight, 45.0f, 0.1f, 1000.0f));
-    cameraObject->setRotation(0.0f, degToRad(-90.0f), 0.0f);
-    cameraObject->setPosition(169.0f, 7.0f, -151.0f);
-
-    const glm::vec3 white(1.0f);
-    SceneObject* sun = town.scene->addSceneObject("light");
-    sun->addComponent(graphics->addDirectionalLight(white, 0.5f, 0.5f));
-    sun->setRotation(-0.62831855f, 1.5707964f, 0.0f);
-    for (int i = 0; i < 3; ++i)
-    {
-        SceneObject* point = town.scene->addSceneObject("point" + std::to_string(i + 1));
-        point->addComponent(graphics->addPointLight(white, 0.0f, 0.2f, LightAttenuation(1.0f, 0.1f, 0.01f)));
-        point->setPosition(0.0f, 4.0f, 5.0f - 5.0f * float(i));
-        point->setIsActive(false);
-    }
-    SceneObject* spot = town.scene->addSceneObject("spot");
-    spot->addComponent(graphics->addSpotLight(white, 0.1f, 0.4f, degToRad(20.0f),
-                                              LightAttenuation(1.0f, 0.0014f, 0.000007f)));
-    spot->setPosition(0.0f, 5.0f, 5.0f);
-    spot->setIsActive(false);
-
-    const char* faces[6] = {"Skybox/rt.bmp", "Skybox/lt.bmp", "Skybox/up.bmp",
-                            "Skybox/dn.bmp", "Skybox/ft.bmp", "Skybox/bk.bmp"};
-    town.sky = loadTextureCubeMap(faces, true);
-    town.scene->addSky(town.sky);
-    return town;
+    buildWorld(town, config);
 }
 
 void releaseTown(Town& town)
 {
     QuietOutput quiet;
-    town.bus->drop();
-    town.sound->drop();
-    town.physics->drop();
-    town.renderer->drop();
-    delete town.scene;
-    GraphicsManager::getInstance()->release();
-    delete town.sky;
-    ResourceManager::getInstance()->clear();
+    releaseWorld(town);
 }
 
 void ourFrame(Town& town)
@@ -333,7 +269,8 @@ int main(int argc, char** argv)
     int status = 0;
     {
         Picture picture;
-        Town built = buildTown();
+        Town built;
+        buildTown(built);
         town = &built;
         // These frames also warm the driver for the counted ones: llvmpipe
         // compiles its shader variants on first use.

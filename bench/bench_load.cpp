@@ -36,22 +36,11 @@
 #include "PhysicsGeometry.h"
 #include "QuietOutput.h"
 
-#include "Graphics/CameraFPS.h"
-#include "Graphics/GraphicsManager.h"
-#include "Graphics/Light.h"
-#include "Graphics/LoadTexture.h"
 #include "Graphics/OGLDriver.h"
-#include "Graphics/Renderer.h"
 #include "application/GameConfig.h"
-#include "gui/GUIManager.h"
-#include "gui/Image.h"
-#include "gui/Label.h"
+#include "application/GameWorld.h"
 #include "physics/PhysicsManager.h"
 #include "resources/ResourceManager.h"
-#include "scene/Helpers.h"
-#include "scene/SceneManager.h"
-#include "sound/SoundManager.h"
-#include "vehicle/Bus.h"
 
 namespace
 {
@@ -118,58 +107,6 @@ double peakResidentBytes()
     return kilobytes * 1024.0;
 }
 
-// The camera and the five lights as start-up places them (the four lamps
-// switched off).
-void addCameraAndLights(SceneManager* scene)
-{
-    GraphicsManager* graphics = GraphicsManager::getInstance();
-    SceneObject* cameraObject = scene->addSceneObject("cam1");
-    CameraFPS* camera =
-        graphics->addCameraFPS(config.windowWidth, config.windowHeight, 45.0f, 0.1f, 1000.0f);
-    cameraObject->addComponent(camera);
-    cameraObject->setRotation(0.0f, degToRad(-90.0f), 0.0f);
-    cameraObject->setPosition(169.0f, 7.0f, -151.0f);
-
-    const glm::vec3 white(1.0f);
-    SceneObject* sun = scene->addSceneObject("light");
-    sun->addComponent(graphics->addDirectionalLight(white, 0.5f, 0.5f));
-    sun->setRotation(-0.62831855f, 1.5707964f, 0.0f);
-    for (const glm::vec3& at : {glm::vec3(0, 4, 5), glm::vec3(0, 4.5f, 0), glm::vec3(0, 4, -5)})
-    {
-        SceneObject* lamp = scene->addSceneObject("point");
-        lamp->addComponent(graphics->addPointLight(white, 0.0f, 0.2f, LightAttenuation(1.0f, 0.1f, 0.01f)));
-        lamp->setPosition(at);
-        lamp->setIsActive(false);
-    }
-    SceneObject* spot = scene->addSceneObject("spot");
-    spot->addComponent(graphics->addSpotLight(white, 0.1f, 0.4f, degToRad(20.0f),
-                                              LightAttenuation(1.0f, 0.0014f, 0.000007f)));
-    spot->setIsActive(false);
-}
-
-// The logo and the six labels of the on-screen display.
-GUIManager* createDisplay()
-{
-    GUIManager* gui = new GUIManager;
-    ResourceManager* resources = ResourceManager::getInstance();
-    RTexture2D* logo = resources->loadTexture("opengl_logo.png");
-    Image* image = gui->addImage(logo);
-    image->setPosition(0.0f, float(config.windowHeight) - float(logo->getSize().y) / 2.0f, 0.0f);
-    image->setScale(0.3f, 0.3f);
-    RFont* font = resources->loadFont("fonts/arial.ttf", 32);
-    const char* texts[] = {"Lindora", "Engine off", "0", "0", "0", "0"};
-    float y = float(config.windowHeight - 20);
-    for (const char* text : texts)
-    {
-        Label* label = gui->addLabel(font, text);
-        label->setColor(glm::vec4(1.0f));
-        label->scale(0.6f, 0.6f);
-        label->setPosition(10.0f, y, 0.0f);
-        y = y > 100.0f ? 70.0f : y - 15.0f;
-    }
-    return gui;
-}
-
 void loadTown(benchmark::State& state)
 {
     for (auto _ : state)
@@ -177,45 +114,19 @@ void loadTown(benchmark::State& state)
         QuietOutput quiet;
         const Mark begin;
         Mark mark = begin;
-        PhysicsManager* physics = new PhysicsManager;
-        SoundManager* sound = new SoundManager;
-        SceneManager* scene = new SceneManager(physics, sound);
-        phases.add("managers", mark);
+        // The uploads, the shader compiler and the drawing run in the driver:
+        // the phases that hand it work wait for it, so each is charged its own.
+        const auto phaseDone = [&mark](const char* phase) {
+            const std::string name = phase;
+            if (name == "shaders" || name == "sky" || name == "display")
+                glFinish();
+            phases.add(phase, mark);
+        };
+        GameWorld world;
+        buildWorld(world, config, phaseDone);
 
-        Renderer* renderer = new Renderer(config.windowWidth, config.windowHeight);
-        glFinish();
-        phases.add("shaders", mark);
-
-        Bus* bus = new Bus(scene, physics, sound, config.busModel);
-        phases.add("bus", mark);
-
-        scene->setLoadPhaseCallback([&mark](const char* phase) { phases.add(phase, mark); });
-        scene->loadScene(config.mapName);
-        scene->setLoadPhaseCallback(nullptr);
-        if (SceneObject* busObject = bus->getSceneObject())
-        {
-            const BusStart& start = scene->getBusStart();
-            busObject->setPosition(start.position);
-            busObject->setRotation(start.rotation.x, degToRad(start.rotation.y), start.rotation.z);
-        }
-
-        addCameraAndLights(scene);
-        phases.add("camera and lights", mark);
-
-        const char* faces[6] = {"Skybox/rt.bmp", "Skybox/lt.bmp", "Skybox/up.bmp",
-                                "Skybox/dn.bmp", "Skybox/ft.bmp", "Skybox/bk.bmp"};
-        RTextureCubeMap* sky = loadTextureCubeMap(faces, true);
-        scene->addSky(sky);
-        glFinish();
-        phases.add("sky", mark);
-
-        GUIManager* display = createDisplay();
-        glFinish();
-        phases.add("display", mark);
-
-        physics->play();
-        renderer->render(GraphicsManager::getInstance()->getRenderData());
-        renderer->renderGUI(display->getGUIRenderList());
+        startPhysics(world);
+        drawFrame(world);
         glFinish();
         phases.add("first frame", mark);
         Mark whole = begin;
@@ -227,18 +138,10 @@ void loadTown(benchmark::State& state)
         {
             memory.measured = true;
             memory.peakBytes = peakResidentBytes();
-            memory.physics = physicsGeometry(physics->getDynamicsWorld());
+            memory.physics = physicsGeometry(world.physics->getDynamicsWorld());
         }
-        physics->stop();
-        bus->drop();
-        sound->drop();
-        physics->drop();
-        renderer->drop();
-        delete scene;
-        delete display;
-        GraphicsManager::getInstance()->release();
-        delete sky;
-        ResourceManager::getInstance()->clear();
+        stopPhysics(world);
+        releaseWorld(world);
         state.ResumeTiming();
     }
 }

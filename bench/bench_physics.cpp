@@ -53,6 +53,7 @@
 #include "Graphics/RModel.h"
 #include "application/DriverInput.h"
 #include "application/GameConfig.h"
+#include "application/GameWorld.h"
 #include "physics/CollisionGroups.h"
 #include "physics/ConstraintHinge2.h"
 #include "physics/PhysicalBodyBox.h"
@@ -68,29 +69,29 @@
 
 namespace
 {
-constexpr int STEPS = 600;
-constexpr float STEP = 1.0f / 60.0f;
+constexpr int kSteps = 600;
+constexpr float kStep = 1.0f / 60.0f;
 
 GameConfig config;
 
 // ---------------------------------------------------------------- boxes
 
-constexpr int GRID = 512;
-constexpr int BOXES = 200;
+constexpr int kGrid = 512;
+constexpr int kBoxes = 200;
 
-const glm::vec3 VEHICLE_HALF_EXTENTS(1.25f, 0.9f, 5.5f);
-const float VEHICLE_MASS = 4000.0f;
-const glm::vec3 VEHICLE_START(0.0f, 2.5f, 0.0f);
-const btVector3 WHEEL_SIZE(0.35f, 1.0f, 1.0f);  // x-aligned: width, diameter, diameter
-const float WHEEL_MASS = 100.0f;
-const float WHEEL_TORQUE = 900.0f;
+const glm::vec3 kVehicleHalfExtents(1.25f, 0.9f, 5.5f);
+const float kVehicleMass = 4000.0f;
+const glm::vec3 kVehicleStart(0.0f, 2.5f, 0.0f);
+const btVector3 kWheelSize(0.35f, 1.0f, 1.0f);  // x-aligned: width, diameter, diameter
+const float kWheelMass = 100.0f;
+const float kWheelTorque = 900.0f;
 
 struct WheelPlace
 {
     glm::vec3 position;
     bool driven;
 };
-const WheelPlace WHEELS[] = {
+const WheelPlace kWheels[] = {
     {{-1.2f, -0.9f, 4.0f}, false},  {{1.2f, -0.9f, 4.0f}, false},  {{-1.2f, -0.9f, -2.6f}, true},
     {{1.2f, -0.9f, -2.6f}, true},   {{-1.2f, -0.9f, -3.9f}, true}, {{1.2f, -0.9f, -3.9f}, true},
 };
@@ -102,24 +103,24 @@ glm::vec3 boxPlace(int i)
 
 RModel* makeGround()
 {
-    const unsigned int vertexCount = GRID * GRID;
+    const unsigned int vertexCount = kGrid * kGrid;
     Vertex* vertices = new Vertex[vertexCount];
-    for (int z = 0; z < GRID; ++z)
-        for (int x = 0; x < GRID; ++x)
+    for (int z = 0; z < kGrid; ++z)
+        for (int x = 0; x < kGrid; ++x)
         {
-            const float wx = static_cast<float>(x - GRID / 2);
-            const float wz = static_cast<float>(z - GRID / 2);
-            vertices[z * GRID + x].position =
+            const float wx = static_cast<float>(x - kGrid / 2);
+            const float wz = static_cast<float>(z - kGrid / 2);
+            vertices[z * kGrid + x].position =
                 glm::vec3(wx, 0.5f * std::sin(0.05f * wx) * std::cos(0.07f * wz), wz);
         }
-    const unsigned int indexCount = (GRID - 1) * (GRID - 1) * 6;
+    const unsigned int indexCount = (kGrid - 1) * (kGrid - 1) * 6;
     unsigned int* indices = new unsigned int[indexCount];
     unsigned int n = 0;
-    for (unsigned int z = 0; z + 1 < GRID; ++z)
-        for (unsigned int x = 0; x + 1 < GRID; ++x)
+    for (unsigned int z = 0; z + 1 < kGrid; ++z)
+        for (unsigned int x = 0; x + 1 < kGrid; ++x)
         {
-            const unsigned int i = z * GRID + x;
-            for (unsigned int k : {i, i + GRID, i + 1, i + 1, i + GRID, i + GRID + 1})
+            const unsigned int i = z * kGrid + x;
+            for (unsigned int k : {i, i + kGrid, i + 1, i + 1, i + kGrid, i + kGrid + 1})
                 indices[n++] = k;
         }
     Mesh* meshes = new Mesh[1];
@@ -151,19 +152,19 @@ public:
 
         SceneObject* vehicleObject = _scene->addSceneObject("vehicle");
         for (int i = 0; i < 8; ++i)
-            _hull.emplace_back((i & 1) ? VEHICLE_HALF_EXTENTS.x : -VEHICLE_HALF_EXTENTS.x,
-                               (i & 2) ? VEHICLE_HALF_EXTENTS.y : -VEHICLE_HALF_EXTENTS.y,
-                               (i & 4) ? VEHICLE_HALF_EXTENTS.z : -VEHICLE_HALF_EXTENTS.z);
+            _hull.emplace_back((i & 1) ? kVehicleHalfExtents.x : -kVehicleHalfExtents.x,
+                               (i & 2) ? kVehicleHalfExtents.y : -kVehicleHalfExtents.y,
+                               (i & 4) ? kVehicleHalfExtents.z : -kVehicleHalfExtents.z);
         _vehicle = _physics->createPhysicalBodyConvexHull(_hull.data(), static_cast<unsigned int>(_hull.size()),
-                                                          VEHICLE_MASS, COL_BUS_BODY, COL_MASK_BUS);
+                                                          kVehicleMass, COL_BUS_BODY, COL_MASK_BUS);
         _vehicle->getRigidBody()->setActivationState(DISABLE_DEACTIVATION);
         vehicleObject->addComponent(_vehicle);
-        for (const WheelPlace& place : WHEELS)
+        for (const WheelPlace& place : kWheels)
         {
             SceneObject* wheelObject = _scene->addSceneObject("wheel");
             wheelObject->setPosition(place.position);
             PhysicalBody* wheel =
-                _physics->createPhysicalBodyCylinder(WHEEL_SIZE, WHEEL_MASS, ALIGN_X, COL_BUS_WHEEL, COL_MASK_BUS);
+                _physics->createPhysicalBodyCylinder(kWheelSize, kWheelMass, ALIGN_X, COL_BUS_WHEEL, COL_MASK_BUS);
             wheel->getRigidBody()->setFriction(10.0f);
             wheel->setRestitution(0.1f);
             wheelObject->addComponent(wheel);
@@ -180,9 +181,9 @@ public:
             if (place.driven)
                 _driven.push_back(wheel->getRigidBody());
         }
-        vehicleObject->setPosition(VEHICLE_START);
+        vehicleObject->setPosition(kVehicleStart);
 
-        for (int i = 0; i < BOXES; ++i)
+        for (int i = 0; i < kBoxes; ++i)
         {
             SceneObject* boxObject = _scene->addSceneObject("box");
             boxObject->setPosition(boxPlace(i));
@@ -209,7 +210,7 @@ public:
     void after(int)
     {
         for (btRigidBody* wheel : _driven)
-            wheel->applyTorque(wheel->getWorldTransform().getBasis().getColumn(0) * -WHEEL_TORQUE);
+            wheel->applyTorque(wheel->getWorldTransform().getBasis().getColumn(0) * -kWheelTorque);
     }
 
 private:
@@ -238,29 +239,20 @@ public:
 
     TownScene()
     {
-        _physics = new PhysicsManager;
-        _sound = new SoundManager;
-        _scene = new SceneManager(_physics, _sound);
-        _bus = new Bus(_scene, _physics, _sound, config.busModel);
-        _scene->loadScene(config.mapName);
-        if (SceneObject* busObject = _bus->getSceneObject())
-        {
-            const BusStart& start = _scene->getBusStart();
-            busObject->setPosition(start.position);
-            busObject->setRotation(start.rotation.x, degToRad(start.rotation.y), start.rotation.z);
-        }
+        // The program's own start-up steps, up to the bus at the start.
+        createManagers(_world);
+        loadBusAndMap(_world, config);
+        _physics = _world.physics;
+        _bus = _world.bus;
         _input.bus = _bus;
-        _physics->play();
+        startPhysics(_world);
     }
 
     // As the program shuts down: the bus first, then the managers.
     ~TownScene()
     {
-        _physics->stop();
-        _bus->drop();
-        _sound->drop();
-        _physics->drop();
-        delete _scene;
+        stopPhysics(_world);
+        releaseSimulation(_world);
     }
 
     // Once both of a round's scenes are gone.
@@ -288,15 +280,14 @@ public:
             held.push_back(GLFW_KEY_RIGHT);
         if (step >= 300 && step < 420)
             held.push_back(GLFW_KEY_LEFT);
-        readInput(keysDown(held), STEP, _input);
+        readInput(keysDown(held), kStep, _input);
     }
 
-    void after(int) { _bus->updatePhysics(STEP); }
+    void after(int) { _bus->updatePhysics(kStep); }
 
 private:
+    GameWorld _world;
     PhysicsManager* _physics;
-    SoundManager* _sound;
-    SceneManager* _scene;
     Bus* _bus;
     DriverInput _input;
 };
@@ -311,7 +302,7 @@ private:
 // a few milliseconds apart. A machine whose speed drifts (other processes,
 // a neighbour on the host) then weighs on both sides alike.
 constexpr int kBlockSteps = 10;
-constexpr int kBlocks = STEPS / kBlockSteps;
+constexpr int kBlocks = kSteps / kBlockSteps;
 
 struct SideTimes
 {
@@ -385,9 +376,9 @@ double stepBlock(Scene& scene, BareWorld* bare, int first, int count)
         scene.before(i);
         const double start = threadSeconds();
         if (bare != nullptr)
-            bare->step(STEP);
+            bare->step(kStep);
         else
-            scene.physics()->simulate(STEP);
+            scene.physics()->simulate(kStep);
         seconds += threadSeconds() - start;
         scene.after(i);
     }
@@ -436,8 +427,8 @@ void runRound(benchmark::State& state, bool timed)
             }
         }
     }
-    state.counters["manager_ms_per_step"] = managerSeconds * 1e3 / STEPS;
-    state.counters["bare_ms_per_step"] = bareSeconds * 1e3 / STEPS;
+    state.counters["manager_ms_per_step"] = managerSeconds * 1e3 / kSteps;
+    state.counters["bare_ms_per_step"] = bareSeconds * 1e3 / kSteps;
     if (timed)
     {
         times.manager.seconds += managerSeconds;
@@ -525,7 +516,7 @@ void reportTimes(const char* scene, const char* figure, const SceneTimes& times)
     const double middleSteps = double(last - first) * kBlockSteps;
     const double manager = managerMiddle * 1e3 / middleSteps;
     const double bare = bareMiddle * 1e3 / middleSteps;
-    const double steps = double(times.rounds) * STEPS;
+    const double steps = double(times.rounds) * kSteps;
     const double managerMean = times.manager.seconds * 1e3 / steps;
     const double bareMean = times.bare.seconds * 1e3 / steps;
     std::string rounds;
@@ -538,7 +529,7 @@ void reportTimes(const char* scene, const char* figure, const SceneTimes& times)
     std::printf("physics (%s): PhysicsManager/bare Bullet ratio %.3f (CPU time per step over the middle half of "
                 "%zu blocks of %d steps, %d rounds of %d steps in turns: %.4f ms vs %.4f ms; median of the blocks' "
                 "ratios %.3f; over all steps %.4f ms vs %.4f ms, ratio %.3f; the rounds' ratios %s)\n",
-                scene, manager / bare, order.size(), kBlockSteps, times.rounds, STEPS, manager, bare,
+                scene, manager / bare, order.size(), kBlockSteps, times.rounds, kSteps, manager, bare,
                 median(blockRatios), managerMean, bareMean, managerMean / bareMean, rounds.c_str());
     printFigure(figure, manager, bare, "ratio<=1.10");
 }

@@ -21,9 +21,9 @@
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RModel.h"
 #include "Graphics/RenderObject.h"
+#include "application/GameWorld.h"
 #include "HiddenContext.h"
 #include "physics/PhysicsManager.h"
-#include "resources/ResourceManager.h"
 #include "scene/SceneManager.h"
 #include "sound/SoundManager.h"
 
@@ -321,23 +321,23 @@ void requireNothingOutsideTouched()
 }
 
 World::World()
-    : physics(new PhysicsManager()), sound(new SoundManager()), scene(new SceneManager(physics, sound))
 {
+    createManagers(_world);
+    physics = _world.physics;
+    sound = _world.sound;
+    scene = _world.scene;
 }
 
 World::~World()
 {
-    // The program's shutdown order: the managers' own references, then the
-    // scene (which holds the last reference to the physics manager).
-    sound->drop();
-    physics->drop();
-    delete scene;
+    // The program's shutdown order, checked between its halves: nothing the
+    // scene made may outlive it.
+    releaseSimulation(_world);
     GraphicsManager* graphics = GraphicsManager::getInstance();
     if (graphics->getRenderObjectsCount() != 0 || graphics->getLightsCount() != 0)
         fail(std::to_string(graphics->getRenderObjectsCount()) + " render objects and " +
              std::to_string(graphics->getLightsCount()) + " lights outlived the scene that made them");
-    graphics->release();
-    ResourceManager::getInstance()->clear();
+    releaseAssets(_world);
 }
 
 void World::requireSoundModels() const

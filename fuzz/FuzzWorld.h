@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "application/GameWorld.h"
+
 class PhysicsManager;
 class SceneManager;
 class SoundManager;
@@ -46,8 +48,8 @@ void watchOutside();
 // the last call.
 void requireNothingOutsideTouched();
 
-// The managers of one input, made as the program makes them and destroyed
-// as it does at shutdown, so that a leak or a use after free of anything the
+// The managers of one input, made by the program's own start-up step and
+// released by its shutdown steps, so that a leak or a use after free of anything the
 // input built shows at once. The destructor also checks that no render
 // object or light outlives the scene, then empties the graphics manager and
 // the resource cache, so that every input starts from the same state.
@@ -59,9 +61,9 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    PhysicsManager* physics;
-    SoundManager* sound;
-    SceneManager* scene;
+    PhysicsManager* physics = nullptr;
+    SoundManager* sound = nullptr;
+    SceneManager* scene = nullptr;
 
     // One physics step, after which every scene object must have a finite
     // position (a NaN mass or size would spread to the bodies' poses).
@@ -70,6 +72,9 @@ public:
     // meshes inside the index list, finite positions, texture coordinates,
     // normals and collision points.
     void requireSoundModels() const;
+
+private:
+    GameWorld _world;
 };
 
 }  // namespace fuzz

@@ -90,7 +90,7 @@ void walkGlyphs()
     if (FT_New_Face(library, kFont, 0, &face) != 0)
         return;
     FT_Set_Pixel_Sizes(face, kPixelSize, kPixelSize);
-    for (unsigned code = 0; code < RFont::GLYPHS; ++code)
+    for (unsigned code = 0; code < RFont::kGlyphs; ++code)
     {
         const FT_UInt index = FT_Get_Char_Index(face, code);
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
@@ -117,7 +117,7 @@ void requireSoundFont(const RFont* font)
     const glm::uvec2 size = texture->getSize();
     if (size.x == 0 || size.y == 0 || (maxSize > 0 && (size.x > unsigned(maxSize) || size.y > unsigned(maxSize))))
         fuzz::fail("a glyph texture of " + std::to_string(size.x) + "x" + std::to_string(size.y));
-    if (font->getVBO()->getQuantumOfVertices() != 4 * RFont::DRAWN_GLYPHS)
+    if (font->getVBO()->getQuantumOfVertices() != 4 * RFont::kDrawnGlyphs)
         fuzz::fail("the font has " + std::to_string(font->getVBO()->getQuantumOfVertices()) +
                    " quad vertices, not 4 per drawn glyph");
 }

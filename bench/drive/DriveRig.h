@@ -18,6 +18,7 @@
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
+#include "scene/Helpers.h"
 #include "Graphics/Model.h"
 #include "Graphics/RModel.h"
 #include "map/Roads.h"
@@ -371,7 +372,7 @@ inline Turning turnAtFullLock(World& world, float kmh, size_t outerWheel)
         turned += std::fabs(std::atan2(glm::cross(lastHeading, heading).y, glm::dot(lastHeading, heading)));
         lastHeading = heading;
         result.maxRoll = std::max(result.maxRoll, std::acos(std::min(1.0f, world.axis(1).y)));
-        if (!measuring && turned > 3.1415927f)
+        if (!measuring && turned > kPi)
         {
             measuring = true;
             turned = 0.0f;
@@ -380,7 +381,7 @@ inline Turning turnAtFullLock(World& world, float kmh, size_t outerWheel)
         {
             outer.push_back(world.wheelPosition(outerWheel));
             centre.push_back(world.position());
-            if (turned > 2.0f * 3.1415927f)
+            if (turned > 2.0f * kPi)
                 break;
         }
     }

@@ -6,8 +6,8 @@
 
 namespace
 {
-const float FULL_TURN = 6.2831855f;
-const float PITCH_LIMIT = 1.2566371f;  // 0.4 pi: looking straight up or down would flip the up vector
+const float kFullTurn = 6.2831855f;
+const float kPitchLimit = 1.2566371f;  // 0.4 pi: looking straight up or down would flip the up vector
 }  // namespace
 
 CameraFPS::CameraFPS(int windowWidth, int windowHeight, float viewAngle, float nearValue, float farValue)
@@ -26,9 +26,9 @@ void CameraFPS::setRotation(int cursorX, int cursorY)
     float yaw = rotation.y + _rotationSpeed * static_cast<float>(_windowWidth / 2 - cursorX);
     float pitch = rotation.x + _rotationSpeed * static_cast<float>(_windowHeight / 2 - cursorY);
 
-    if (yaw > FULL_TURN || yaw < -FULL_TURN)
+    if (yaw > kFullTurn || yaw < -kFullTurn)
         yaw = 0.0f;
-    pitch = std::min(std::max(pitch, -PITCH_LIMIT), PITCH_LIMIT);
+    pitch = std::min(std::max(pitch, -kPitchLimit), kPitchLimit);
 
     // Notifies this camera through changedTransform().
     _object->setRotation(pitch, yaw, 0.0f);

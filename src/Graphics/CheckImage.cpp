@@ -1,6 +1,5 @@
 #include "Graphics/CheckImage.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -169,17 +168,6 @@ bool checkBmp(const unsigned char* d, size_t size, ImageInfo& info, std::string&
     return true;
 }
 
-bool hasExtension(const std::string& path, const char* extension)
-{
-    const size_t n = std::strlen(extension);
-    if (path.size() < n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != extension[i])
-            return false;
-    return true;
-}
-
 bool checkImage(const unsigned char* d, size_t size, bool tgaName, ImageInfo& info, std::string& reason)
 {
     static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -218,5 +206,5 @@ bool checkImageFile(const std::string& path, ImageInfo& info, std::string& reaso
     bytes.clear();
     if (!readFileBytes(path, size_t(kMaxImageFileSize), bytes, reason))
         return false;
-    return checkImage(bytes.data(), bytes.size(), hasExtension(path, ".tga"), info, reason);
+    return checkImage(bytes.data(), bytes.size(), hasSuffixIgnoringCase(path, ".tga"), info, reason);
 }

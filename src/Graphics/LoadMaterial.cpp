@@ -35,7 +35,7 @@ std::string lowered(std::string text)
     return text;
 }
 
-const DataFileKind MATERIAL_FILE = {XML_MATERIAL_ROOT, "", "default materials used", false};
+const DataFileKind kMaterialFile = {XML_MATERIAL_ROOT, "", "default materials used", false};
 
 // Where a texture name of a material leads. An absolute name is not joined
 // to the folder: it is handed on whole and refused there as lying outside
@@ -68,7 +68,7 @@ MaterialLoader::~MaterialLoader()
 
 void MaterialLoader::openFile(const char* fileName)
 {
-    _file.open("", fileName, MATERIAL_FILE);
+    _file.open("", fileName, kMaterialFile);
 }
 
 void MaterialLoader::closeFile()

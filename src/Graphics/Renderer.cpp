@@ -25,11 +25,11 @@
 namespace
 {
 
-const unsigned int LIGHTS_BLOCK_SIZE = 4096;
-const unsigned int LIGHTS_BINDING_POINT = 0;
+const unsigned int kLightsBlockSize = 4096;
+const unsigned int kLightsBindingPoint = 0;
 // No shader holds more lights than this of one kind; the search for the
 // arrays' ends stops here whatever a program reports.
-const unsigned int MAX_LIGHTS_PER_KIND = 256;
+const unsigned int kMaxLightsPerKind = 256;
 
 struct ShaderFiles
 {
@@ -51,11 +51,11 @@ const ShaderFiles SHADER_FILES[SHADER_TYPES_COUNT] = {
     {"Shaders/sky.vert", "Shaders/sky.frag", {}},
 };
 
-const char* const LIGHT_PREFIXES[3] = {"LightsBlock.DirLights[", "LightsBlock.PointLights[",
+const char* const kLightPrefixes[3] = {"LightsBlock.DirLights[", "LightsBlock.PointLights[",
                                        "LightsBlock.SpotLights["};
 
 // Member suffixes per light kind, in the order render() writes them.
-const std::vector<std::vector<const char*>> LIGHT_SUFFIXES = {
+const std::vector<std::vector<const char*>> kLightSuffixes = {
     {".Base.Color", ".Base.AmbientIntensity", ".Base.DiffuseIntensity", ".Direction"},
     {".Base.Color", ".Base.AmbientIntensity", ".Base.DiffuseIntensity", ".Position",
      ".Attenuation.constant", ".Attenuation.linear", ".Attenuation.exp"},
@@ -64,7 +64,7 @@ const std::vector<std::vector<const char*>> LIGHT_SUFFIXES = {
      ".CutoffCos"},
 };
 
-const char* const COUNT_NAMES[3] = {"LightsBlock.DirCount", "LightsBlock.PointCount",
+const char* const kCountNames[3] = {"LightsBlock.DirCount", "LightsBlock.PointCount",
                                     "LightsBlock.SpotCount"};
 
 // Offsets of the named block members, or an empty result when the program
@@ -237,15 +237,15 @@ Renderer::Renderer(unsigned int screenWidth, unsigned int screenHeight)
     for (const ShaderFiles& files : SHADER_FILES)
         _shaders.push_back(resources->loadShader(files.vertex, files.fragment, files.defines));
 
-    _lightsUBO = OGLDriver::getInstance()->createUBO(LIGHTS_BLOCK_SIZE);
-    _lightsUBO->bindBufferBase(LIGHTS_BINDING_POINT);
+    _lightsUBO = OGLDriver::getInstance()->createUBO(kLightsBlockSize);
+    _lightsUBO->bindBufferBase(kLightsBindingPoint);
 
     // Every other program's block stays at binding point 0, OpenGL's
     // initial value, so all of them read the same buffer.
     if (_shaders[ST_SOLID] != nullptr)
-        _shaders[ST_SOLID]->setUniformBlockBinding("LightsBlock", LIGHTS_BINDING_POINT);
+        _shaders[ST_SOLID]->setUniformBlockBinding("LightsBlock", kLightsBindingPoint);
     if (_shaders[ST_NORMALMAPPING] != nullptr)
-        _shaders[ST_NORMALMAPPING]->setUniformBlockBinding("LightsBlock", LIGHTS_BINDING_POINT);
+        _shaders[ST_NORMALMAPPING]->setUniformBlockBinding("LightsBlock", kLightsBindingPoint);
 
     findUniformLocations();
     findLightsBlockLayout();
@@ -316,17 +316,17 @@ void Renderer::findLightsBlockLayout()
 
     for (unsigned int kind = 0; kind < 3; ++kind)
     {
-        for (unsigned int i = 0; i < MAX_LIGHTS_PER_KIND; ++i)
+        for (unsigned int i = 0; i < kMaxLightsPerKind; ++i)
         {
             std::vector<std::string> names;
-            for (const char* suffix : LIGHT_SUFFIXES[kind])
-                names.push_back(LIGHT_PREFIXES[kind] + std::to_string(i) + "]" + suffix);
+            for (const char* suffix : kLightSuffixes[kind])
+                names.push_back(kLightPrefixes[kind] + std::to_string(i) + "]" + suffix);
             LightOffsets offsets = queryOffsets(shader, names);
             if (offsets.empty())
                 break;
             _lightOffsets[kind].push_back(offsets);
         }
-        std::vector<int> count = queryOffsets(shader, {COUNT_NAMES[kind]});
+        std::vector<int> count = queryOffsets(shader, {kCountNames[kind]});
         _countOffsets[kind] = count.empty() ? -1 : count[0];
     }
     // The probe past each array's end is refused with an error by design;

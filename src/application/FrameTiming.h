@@ -2,10 +2,10 @@
 #define LINDORA_APPLICATION_FRAMETIMING_H
 
 // The longest simulation step: 1/60 s as a float, held in a double.
-constexpr double MAX_SIMULATION_STEP = static_cast<double>(1.0f / 60.0f);
+constexpr double kMaxSimulationStep = static_cast<double>(1.0f / 60.0f);
 
 // Cuts a frame's real elapsed time into simulation steps of at most
-// MAX_SIMULATION_STEP and calls step(dt) for each. A slow frame becomes
+// kMaxSimulationStep and calls step(dt) for each. A slow frame becomes
 // several steps; there is no cap on their number. Float rounding can leave a
 // tiny remainder, which is simulated as one more tiny step; a remainder too
 // small to be a float at all ends the loop instead of spinning on zero steps.
@@ -14,8 +14,8 @@ void runSimulationSteps(double frameTime, StepFunction&& step)
 {
     while (frameTime > 0.0)
     {
-        const float dt = static_cast<float>(frameTime < MAX_SIMULATION_STEP ? frameTime
-                                                                            : MAX_SIMULATION_STEP);
+        const float dt = static_cast<float>(frameTime < kMaxSimulationStep ? frameTime
+                                                                            : kMaxSimulationStep);
         if (dt <= 0.0f)
             break;
         step(dt);

@@ -11,7 +11,7 @@ namespace
 
 bool isUsableWindowSide(int side)
 {
-    return side >= 1 && side <= WINDOW_SIDE_MAX;
+    return side >= 1 && side <= kWindowSideMax;
 }
 
 // Both sides or neither: half of a bad pair is no better a guess than the
@@ -28,7 +28,7 @@ void readResolution(const DataFile& file, const tinyxml2::XMLElement& element, G
     }
     // The numbers as read, not the attribute texts: those may hold anything,
     // line breaks included.
-    file.report("Resolution ", width, "x", height, " is not a window size (each side 1 to ", WINDOW_SIDE_MAX, " pixels); keeping ",
+    file.report("Resolution ", width, "x", height, " is not a window size (each side 1 to ", kWindowSideMax, " pixels); keeping ",
             config.windowWidth, "x", config.windowHeight);
 }
 

@@ -6,7 +6,7 @@
 // The largest window side accepted, in pixels. OpenGL 4 guarantees
 // viewports of at least this size (llvmpipe gives exactly this), and every
 // side beyond it is a typo or hostile data rather than a screen.
-constexpr int WINDOW_SIDE_MAX = 16384;
+constexpr int kWindowSideMax = 16384;
 
 // The start-up settings of game.xml.
 struct GameConfig
@@ -20,7 +20,7 @@ struct GameConfig
 // Reads a game.xml file into `config`. Elements other than Resolution, Map
 // and Bus are ignored and a repeated element overrides the earlier one; an
 // absent attribute keeps the value already there. A resolution whose sides
-// are not both within 1 to WINDOW_SIDE_MAX (a negative, zero, non-numeric or
+// are not both within 1 to kWindowSideMax (a negative, zero, non-numeric or
 // absurd value) is refused with one line and the size already there is
 // kept: GLFW would abort on it. A missing or unreadable
 // file, or one without its Game root, leaves `config` untouched, logs one

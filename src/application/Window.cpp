@@ -31,11 +31,11 @@ bool Window::createWindow(int width, int height, int posX, int posY)
 
     // GLFW asserts on a negative size (Debian builds it with assertions on)
     // instead of reporting it, so a bad size never reaches it.
-    if (width < 1 || height < 1 || width > WINDOW_SIDE_MAX || height > WINDOW_SIDE_MAX)
+    if (width < 1 || height < 1 || width > kWindowSideMax || height > kWindowSideMax)
     {
         closeErrorLine();
         logError("VIDEO: a ", width, "x", height, " window cannot be made; each side must be 1 to ",
-                 WINDOW_SIDE_MAX, " pixels");
+                 kWindowSideMax, " pixels");
         return false;
     }
 

@@ -21,7 +21,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     // False when GLFW, the window, GLEW or OpenGL 3.3 is not available, or
-    // when a side is below 1, above WINDOW_SIDE_MAX or beyond the driver's
+    // when a side is below 1, above kWindowSideMax or beyond the driver's
     // largest viewport; the reason is on standard error (GLFW's own text for
     // a failed window).
     bool createWindow(int width, int height, int posX, int posY);

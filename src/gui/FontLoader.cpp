@@ -15,9 +15,9 @@ namespace
 {
 
 // Room for 1024 GUI vertices; the 128 drawn glyphs use 512 of them.
-constexpr unsigned int QUAD_BUFFER_SIZE = 20480;
+constexpr unsigned int kQuadBufferSize = 20480;
 // The glyph texture is cleared in strips of about a megabyte, whatever its size.
-constexpr int CLEAR_STRIP_BYTES = 1 << 20;
+constexpr int kClearStripBytes = 1 << 20;
 
 // Copies one rendered glyph, bottom row first. Only 8-bit grey and 1-bit
 // bitmaps are understood; anything else (colour or LCD bitmaps from exotic
@@ -95,15 +95,15 @@ RFont* FontLoader::loadFont(const char* path, int pixelSize)
         return nullptr;
 
     _font = std::make_unique<RFont>(path);
-    VBO* quads = new VBO(QUAD_BUFFER_SIZE);
+    VBO* quads = new VBO(kQuadBufferSize);
     _font->setVBO(quads);
 
     renderAllGlyphs();
     if (_oversizedGlyphs > 0)
-        logLine("Font ", path, ": ", _oversizedGlyphs, " of ", RFont::GLYPHS, " glyphs larger than ", kMaxGlyphEms,
+        logLine("Font ", path, ": ", _oversizedGlyphs, " of ", RFont::kGlyphs, " glyphs larger than ", kMaxGlyphEms,
                 " em (", kMaxGlyphEms * pixelSize, " pixels) a side left empty");
     if (_unreadableGlyphs > 0)
-        logLine("Font ", path, ": ", _unreadableGlyphs, " of ", RFont::GLYPHS,
+        logLine("Font ", path, ": ", _unreadableGlyphs, " of ", RFont::kGlyphs,
                 " glyphs cannot be read from the file; they are drawn blank");
     RTexture2D* texture = createGlyphTexture(atlasSize(path, pixelSize));
     _font->setTexture(texture);
@@ -154,12 +154,12 @@ void FontLoader::closeFace()
 void FontLoader::renderAllGlyphs()
 {
     releaseTextureData();
-    _bitmaps.resize(RFont::GLYPHS);
+    _bitmaps.resize(RFont::kGlyphs);
     _atlasWidth = 0;
     _atlasHeight = 0;
     _oversizedGlyphs = 0;
     _unreadableGlyphs = 0;
-    for (unsigned int code = 0; code < RFont::GLYPHS; ++code)
+    for (unsigned int code = 0; code < RFont::kGlyphs; ++code)
         loadChar(static_cast<int>(code));
 }
 
@@ -192,7 +192,7 @@ RTexture2D* FontLoader::createGlyphTexture(glm::uvec2 size)
     // that its bitmap does not cover (and the unused tail) stay empty.
     const int width = static_cast<int>(size.x);
     const int height = static_cast<int>(size.y);
-    const int stripRows = std::max(1, std::min(height, CLEAR_STRIP_BYTES / width));
+    const int stripRows = std::max(1, std::min(height, kClearStripBytes / width));
     const std::vector<unsigned char> zeros(static_cast<size_t>(width) * stripRows, 0);
     texture->bind();
     for (int y = 0; y < height; y += stripRows)
@@ -206,7 +206,7 @@ void FontLoader::placeDrawnGlyphs(RTexture2D* texture, VBO* quads)
     const glm::vec2 atlas(static_cast<float>(_atlasWidth), static_cast<float>(_atlasHeight));
     int x = 0;
     std::vector<unsigned char> cell;
-    for (unsigned int code = 0; code < RFont::DRAWN_GLYPHS; ++code)
+    for (unsigned int code = 0; code < RFont::kDrawnGlyphs; ++code)
     {
         const CharacterInfo& info = _font->characterInfo(code);
         const GlyphBitmap& bitmap = _bitmaps[code];
@@ -234,8 +234,8 @@ void FontLoader::placeDrawnGlyphs(RTexture2D* texture, VBO* quads)
 
 void FontLoader::loadChar(int code)
 {
-    if (_face == nullptr || !_font || _bitmaps.size() < RFont::GLYPHS || code < 0 ||
-        code >= static_cast<int>(RFont::GLYPHS))
+    if (_face == nullptr || !_font || _bitmaps.size() < RFont::kGlyphs || code < 0 ||
+        code >= static_cast<int>(RFont::kGlyphs))
         return;
 
     CharacterInfo& info = _font->characterInfo(static_cast<unsigned int>(code));

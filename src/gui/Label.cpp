@@ -13,7 +13,7 @@ Label::Label(RFont* font) : _font(font), _charactersCount(0)
 unsigned char Label::glyphCode(char c)
 {
     const unsigned char code = static_cast<unsigned char>(c);
-    return code < RFont::DRAWN_GLYPHS ? code : static_cast<unsigned char>(REPLACEMENT_CHARACTER);
+    return code < RFont::kDrawnGlyphs ? code : static_cast<unsigned char>(kReplacementCharacter);
 }
 
 void Label::setText(std::string text)

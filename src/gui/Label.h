@@ -28,7 +28,7 @@ public:
 
     // The font has quads for codes 0-127 only; any other byte (for instance
     // part of a UTF-8 sequence) is drawn as this character.
-    static const char REPLACEMENT_CHARACTER = '?';
+    static const char kReplacementCharacter = '?';
     static unsigned char glyphCode(char c);
 
     void changedVerticesTransformMatrixParameters() override;

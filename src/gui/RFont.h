@@ -27,9 +27,9 @@ struct CharacterInfo
 class RFont : virtual public Resource
 {
 public:
-    static constexpr unsigned int GLYPHS = 256;
+    static constexpr unsigned int kGlyphs = 256;
     // Codes below this have a quad and a place in the texture.
-    static constexpr unsigned int DRAWN_GLYPHS = 128;
+    static constexpr unsigned int kDrawnGlyphs = 128;
 
     explicit RFont(std::string path);
     // Deletes the glyph texture and the quad buffer.
@@ -43,7 +43,7 @@ public:
     {
         return _characters[static_cast<unsigned char>(c)];
     }
-    CharacterInfo& characterInfo(unsigned int code) { return _characters[code % GLYPHS]; }
+    CharacterInfo& characterInfo(unsigned int code) { return _characters[code % kGlyphs]; }
 
     RTexture2D* getTexture() const { return _texture; }
     VBO* getVBO() const { return _vbo; }
@@ -53,7 +53,7 @@ public:
     void setVBO(VBO* vbo) { _vbo = vbo; }
 
 private:
-    CharacterInfo _characters[GLYPHS];
+    CharacterInfo _characters[kGlyphs];
     RTexture2D* _texture;
     VBO* _vbo;
 };

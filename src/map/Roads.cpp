@@ -5,12 +5,10 @@
 #include <iostream>
 
 #include "Graphics/Model.h"
+#include "scene/Helpers.h"
 
 namespace
 {
-
-// The float the cosine height profile uses for pi.
-constexpr float kPi = 3.1415927f;
 
 // A segment's shape in the ground plane (x, z), worked out once.
 struct SegmentPlan
@@ -26,8 +24,6 @@ struct SegmentPlan
     glm::vec2 direction{0.0f};  // lines: unit direction of travel
 };
 
-bool isFinite(const glm::vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool isFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 // False for NaN too.
 bool isNear(float value) { return std::fabs(value) <= kMaxRoadCoordinate; }
 bool isNear(const glm::vec3& v) { return isNear(v.x) && isNear(v.y) && isNear(v.z); }
@@ -118,13 +114,16 @@ struct LaneProgress
     float distance = 0.0f;
 };
 
-void appendSegment(const RoadSegment& segment, const SegmentPlan& plan, bool firstOfRoad, const RoadLane& lane,
-                   LaneProgress& progress, RoadLaneStrip& strip)
+// `continues` when the segment follows on from the one appended last: it then
+// starts at that segment's last cross-section, whose two vertices are reused
+// rather than repeated. Otherwise (the road's first segment, or the first
+// after a left-out one) the segment starts a strip of its own: joined to the
+// piece before a gap, its first triangles would stretch across the gap.
+void appendSegment(const RoadSegment& segment, const SegmentPlan& plan, bool firstOfRoad, bool continues,
+                   const RoadLane& lane, LaneProgress& progress, RoadLaneStrip& strip)
 {
-    // A later segment starts at the previous one's last cross-section: its
-    // two vertices are reused rather than repeated.
-    const int firstSection = firstOfRoad ? 0 : 1;
-    const unsigned int base = static_cast<unsigned int>(strip.vertices.size()) - (firstOfRoad ? 0u : 2u);
+    const int firstSection = continues ? 1 : 0;
+    const unsigned int base = static_cast<unsigned int>(strip.vertices.size()) - (continues ? 2u : 0u);
     const glm::vec2& offset = lane.material.offset;
     const glm::vec2& scale = lane.material.scale;
     for (int k = firstSection; k < segment.pointsCount; ++k)
@@ -139,11 +138,12 @@ void appendSegment(const RoadSegment& segment, const SegmentPlan& plan, bool fir
         secondEdge.pos = glm::vec3(second.x, y + lane.y2, second.y);
 
         const glm::vec3 middle = (glm::vec3(firstEdge.pos) + glm::vec3(secondEdge.pos)) / 2.0f;
-        if (firstOfRoad && k == 0)
-        {
+        // The texture runs on along the whole road, but the length of a gap
+        // is not travelled.
+        if (k == 0)
             progress.previous = middle;
+        if (firstOfRoad && k == 0)
             progress.distance = 0.0f;
-        }
         progress.distance += glm::length(progress.previous - middle);
         progress.previous = middle;
 
@@ -226,7 +226,8 @@ std::vector<RoadLaneStrip> buildRoadStrips(const std::vector<RoadLane>& lanes,
             std::cout << "Road segment " << s << " left out: " << problem << std::endl;
             continue;
         }
-        crossSections += static_cast<size_t>(segments[s].pointsCount) - (crossSections == 0 ? 0 : 1);
+        const bool continues = s > 0 && segmentUsable[s - 1];
+        crossSections += static_cast<size_t>(segments[s].pointsCount) - (continues ? 1 : 0);
     }
     if (crossSections * 2 * usableLanes > kMaxRoadVertices)
     {
@@ -241,11 +242,12 @@ std::vector<RoadLaneStrip> buildRoadStrips(const std::vector<RoadLane>& lanes,
     {
         if (!segmentUsable[s])
             continue;
+        const bool continues = !firstOfRoad && segmentUsable[s - 1];
         const SegmentPlan plan = planSegment(segments[s]);
         for (size_t l = 0; l < lanes.size(); ++l)
         {
             if (laneUsable[l])
-                appendSegment(segments[s], plan, firstOfRoad, lanes[l], progress[l], strips[l]);
+                appendSegment(segments[s], plan, firstOfRoad, continues, lanes[l], progress[l], strips[l]);
         }
         firstOfRoad = false;
     }

@@ -79,9 +79,10 @@ struct RoadLaneStrip
 
 // The strips of every lane, in profile order. Segments that
 // roadSegmentProblem refuses, and lanes whose offsets are not finite or lie
-// beyond kMaxRoadCoordinate, add
-// nothing (one log line each); a road above kMaxRoadVertices gives empty
-// strips and one log line. Needs no OpenGL context.
+// beyond kMaxRoadCoordinate, add nothing (one log line each); the segment
+// after a left-out one starts a piece of strip of its own, so no triangle
+// spans the gap. A road above kMaxRoadVertices gives empty strips and one
+// log line. Needs no OpenGL context.
 std::vector<RoadLaneStrip> buildRoadStrips(const std::vector<RoadLane>& lanes,
                                            const std::vector<RoadSegment>& segments);
 

@@ -40,9 +40,9 @@ const char* text(const XMLElement* element, const char* attribute)
     return DataFile::text(element, attribute);
 }
 
-const float TERRAIN_MAX_HEIGHT = 20.0f;
-const float GROUND_RESTITUTION = 0.9f;
-const float GROUND_FRICTION = 1.0f;
+const float kTerrainMaxHeight = 20.0f;
+const float kGroundRestitution = 0.9f;
+const float kGroundFriction = 1.0f;
 
 // A file that a data file names, folder + name: "" when it names none (with
 // a line saying so) or when the path is refused.
@@ -58,9 +58,9 @@ std::string namedFilePath(const std::string& folder, const std::string& name, co
 
 // Scene, object and profile files print LoadFile's result on a line of its
 // own, then the missing root's line whatever kept the root away.
-const DataFileKind SCENE_FILE = {"Scene", "Scene element not found!", "", true};
-const DataFileKind OBJECT_FILE = {"Object", "Object element not found!", "", true};
-const DataFileKind PROFILE_FILE = {"Profile", "Profile element not found!", "", true};
+const DataFileKind kSceneFile = {"Scene", "Scene element not found!", "", true};
+const DataFileKind kObjectFile = {"Object", "Object element not found!", "", true};
+const DataFileKind kProfileFile = {"Profile", "Profile element not found!", "", true};
 
 // A name that game.xml or the scene leaves empty: "Maps/" + "" + "/scene.xml"
 // would otherwise be refused as the absolute path "/scene.xml".
@@ -80,7 +80,7 @@ void SceneManager::loadScene(std::string mapName)
         return;
     const std::string mapFolder = "Maps/" + mapName + "/";
     DataFile file;
-    if (!file.open("Maps/", mapName + "/scene.xml", SCENE_FILE))
+    if (!file.open("Maps/", mapName + "/scene.xml", kSceneFile))
         return;
     const XMLElement* scene = file.root();
 
@@ -153,7 +153,7 @@ void SceneManager::loadTerrain(const XMLElement* terrain, const std::string& map
     Model* model = nullptr;
     if (!heightmapPath.empty())
         model = loadTerrainModel(heightmapPath.c_str(), mapFolder + MaterialLoader::createMaterialFileName(heightmap),
-                                 material, mapFolder, TERRAIN_MAX_HEIGHT);
+                                 material, mapFolder, kTerrainMaxHeight);
     if (model == nullptr)
     {
         logLine("No terrain: the height map \"", heightmap, "\" of ", mapFolder, " gave no model; the map has no ground");
@@ -236,8 +236,8 @@ void SceneManager::addGroundObject(const std::string& name, Model* model)
     if (_physicsManager != nullptr)
     {
         body = _physicsManager->createPhysicalBodyBvtTriangleMesh(rmodel, COL_GROUND, COL_MASK_GROUND);
-        body->setRestitution(GROUND_RESTITUTION);
-        body->getRigidBody()->setFriction(GROUND_FRICTION);
+        body->setRestitution(kGroundRestitution);
+        body->getRigidBody()->setFriction(kGroundFriction);
     }
     object->addComponent(renderObject);
     object->addComponent(body);
@@ -249,7 +249,7 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
         return;
     const std::string objectFolder = "Objects/" + typeName + "/";
     DataFile file;
-    if (!file.open("Objects/", typeName + "/object.xml", OBJECT_FILE))
+    if (!file.open("Objects/", typeName + "/object.xml", kObjectFile))
         return;
     const XMLElement* root = file.root();
     const DataFile::Description description = file.readDescription();
@@ -398,7 +398,7 @@ void SceneManager::loadRoadProfile(std::string profileName, RoadProfileMap* prof
         return;
     const std::string profileFolder = "RoadProfiles/" + profileName + "/";
     DataFile file;
-    if (!file.open("RoadProfiles/", profileName + "/profile.xml", PROFILE_FILE))
+    if (!file.open("RoadProfiles/", profileName + "/profile.xml", kProfileFile))
         return;
     const XMLElement* root = file.root();
     const DataFile::Description description = file.readDescription();

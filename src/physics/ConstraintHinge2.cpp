@@ -115,6 +115,17 @@ void ConstraintHinge2::setSuspension(float stiffness, float damping, float low, 
     hinge->setLinearUpperLimit(upper);
 }
 
+void ConstraintHinge2::setAngularLimits(btHinge2Constraint* hinge, int axis, float low, float high)
+{
+    btVector3 lower, upper;
+    hinge->getAngularLowerLimit(lower);
+    hinge->getAngularUpperLimit(upper);
+    lower[axis] = low;
+    upper[axis] = high;
+    hinge->setAngularLowerLimit(lower);
+    hinge->setAngularUpperLimit(upper);
+}
+
 void ConstraintHinge2::setSteeringAngle(float angle)
 {
     btHinge2Constraint* hinge = getBulletConstraint();
@@ -122,13 +133,7 @@ void ConstraintHinge2::setSteeringAngle(float angle)
         return;
     // Only the steering axis: Bullet's own setLowerLimit/setUpperLimit
     // would write the spin axis too and free a held wheel.
-    btVector3 lower, upper;
-    hinge->getAngularLowerLimit(lower);
-    hinge->getAngularUpperLimit(upper);
-    lower[kSteer] = angle;
-    upper[kSteer] = angle;
-    hinge->setAngularLowerLimit(lower);
-    hinge->setAngularUpperLimit(upper);
+    setAngularLimits(hinge, kSteer, angle, angle);
 }
 
 float ConstraintHinge2::getSteeringAngle() const
@@ -153,13 +158,7 @@ void ConstraintHinge2::lockSpin()
     // wrapped error then pulls the wheel back by the little it is beyond.
     const float edge = SIMD_PI - 2.0f * kSpinHold;
     const float centre = std::min(edge, std::max(-edge, static_cast<float>(hinge->getAngle(kSpin))));
-    btVector3 lower, upper;
-    hinge->getAngularLowerLimit(lower);
-    hinge->getAngularUpperLimit(upper);
-    lower[kSpin] = centre - kSpinHold;
-    upper[kSpin] = centre + kSpinHold;
-    hinge->setAngularLowerLimit(lower);
-    hinge->setAngularUpperLimit(upper);
+    setAngularLimits(hinge, kSpin, centre - kSpinHold, centre + kSpinHold);
 }
 
 void ConstraintHinge2::freeSpin()
@@ -168,13 +167,7 @@ void ConstraintHinge2::freeSpin()
     if (hinge == nullptr)
         return;
     // Lower above upper: no limit at all.
-    btVector3 lower, upper;
-    hinge->getAngularLowerLimit(lower);
-    hinge->getAngularUpperLimit(upper);
-    lower[kSpin] = 1.0f;
-    upper[kSpin] = -1.0f;
-    hinge->setAngularLowerLimit(lower);
-    hinge->setAngularUpperLimit(upper);
+    setAngularLimits(hinge, kSpin, 1.0f, -1.0f);
 }
 
 bool ConstraintHinge2::isSpinLocked() const

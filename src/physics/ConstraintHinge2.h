@@ -50,6 +50,9 @@ public:
     btVector3 getAxis2() const { return _axis2; }
 
 private:
+    // Writes one rotation axis's window and leaves the other two as they are.
+    static void setAngularLimits(btHinge2Constraint* hinge, int axis, float low, float high);
+
     btVector3 _anchor;
     btVector3 _axis1;
     btVector3 _axis2;

@@ -45,7 +45,61 @@ void moveToRollingPoint(btManifoldPoint& point, const btCollisionObjectWrapper* 
     point.m_localPointA = local;
     point.m_localPointB = triangle->getWorldTransform().invXform(onGround);
 }
+const btCollisionObject* asObject(void* body)
+{
+    return static_cast<const btCollisionObject*>(body);
+}
 }  // namespace
+
+bool keepRollingContactUnderAxle(btManifoldPoint& point, void* body0, void* body1)
+{
+    // The manifold's first body owns the A side of each point; the normal
+    // points from B to A.
+    const btCollisionObject* first = asObject(body0);
+    const btCollisionObject* second = asObject(body1);
+    const bool rollerIsA = isRoller(first->getCollisionShape()) && second->isStaticOrKinematicObject();
+    if (!rollerIsA && !(isRoller(second->getCollisionShape()) && first->isStaticOrKinematicObject()))
+        return false;
+    const btCollisionObject* roller = rollerIsA ? first : second;
+    const btCollisionObject* ground = rollerIsA ? second : first;
+    const btVector3 normal = rollerIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB;  // ground to roller
+
+    const btCollisionShape* shape = roller->getCollisionShape();
+    const btTransform& pose = roller->getWorldTransform();
+    const btVector3 towardsGround = pose.getBasis().transpose() * -normal;
+    btVector3 local = static_cast<const btConvexShape*>(shape)->localGetSupportingVertex(towardsGround);
+    if (shape->getShapeType() == CYLINDER_SHAPE_PROXYTYPE)
+    {
+        const int axis = static_cast<const btCylinderShape*>(shape)->getUpAxis();
+        if (std::fabs(towardsGround[axis]) > kRollingSideCos)
+            return false;
+        // Round the axle only: the point keeps its place across the tread.
+        local[axis] = (rollerIsA ? point.m_localPointA : point.m_localPointB)[axis];
+    }
+    const btVector3 onRoller = pose * local;
+    // The ground's surface is where it was touched; the gap is measured
+    // from there to the roller's point that now faces it.
+    const btVector3 touched = rollerIsA ? point.m_positionWorldOnB : point.m_positionWorldOnA;
+    const btScalar gap = (onRoller - touched).dot(normal);
+    const btVector3 onGround = onRoller - normal * gap;
+    const btVector3 onGroundLocal = ground->getWorldTransform().invXform(onGround);
+    point.m_distance1 = gap;
+    if (rollerIsA)
+    {
+        point.m_positionWorldOnA = onRoller;
+        point.m_positionWorldOnB = onGround;
+        point.m_localPointA = local;
+        point.m_localPointB = onGroundLocal;
+    }
+    else
+    {
+        point.m_positionWorldOnA = onGround;
+        point.m_positionWorldOnB = onRoller;
+        point.m_localPointA = onGroundLocal;
+        point.m_localPointB = local;
+    }
+    return false;
+}
 
 bool correctGroundContact(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int /*partId0*/,
                           int /*index0*/, const btCollisionObjectWrapper* wrapper1, int /*partId1*/,

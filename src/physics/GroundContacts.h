@@ -32,4 +32,23 @@
 bool correctGroundContact(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int partId0, int index0,
                           const btCollisionObjectWrapper* wrapper1, int partId1, int index1);
 
+// A contact point outlives the step that found it: Bullet keeps it fixed
+// in both bodies and carries it along. On a rolling wheel it thus turns
+// away with the tread, up and behind the axle, and keeps bearing the load
+// there for as long as it stays within a few millimetres of the ground
+// (hundreds of steps at a walking pace). The ground's push on a point
+// behind the axle turns the wheel on in the way it is rolling: the
+// opposite of rolling resistance. Measured on a plane, a lone bus wheel
+// set rolling at 0.1 m/s bore its load 2 to 4 mm behind the axle and sped
+// up by 0.03 m/s every second, and the default bus released in neutral on
+// flat ground rolled off on its own, 13 m in 20 s.
+//
+// Bullet's contact-processed hook (gContactProcessedCallback), run for
+// every point that survives a step: a point between a rolling body and a
+// static or kinematic one moves to the rolling body's own point that now
+// faces the contact normal, at the same place across a wheel's tread, and
+// its gap is measured from the ground's surface where it was touched. The
+// load then bears straight under the axle.
+bool keepRollingContactUnderAxle(btManifoldPoint& point, void* body0, void* body1);
+
 #endif

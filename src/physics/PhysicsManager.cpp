@@ -19,8 +19,8 @@ namespace
 {
 // The internal step, 1/60 s as a float, and the most internal steps one call
 // may make: a long stall is not made up, it is dropped.
-constexpr btScalar FIXED_TIME_STEP = 1.0f / 60.0f;
-constexpr int MAX_SUB_STEPS = 2;
+constexpr btScalar kFixedTimeStep = 1.0f / 60.0f;
+constexpr int kMaxSubSteps = 2;
 }  // namespace
 
 PhysicsManager::PhysicsManager()
@@ -71,9 +71,11 @@ void PhysicsManager::createPhysicsWorld()
     _dynamicsWorld =
         new btDiscreteDynamicsWorld(_dispatcher, _broadphase, _constraintSolver, _collisionConfiguration);
     _dynamicsWorld->setGravity(btVector3(0.0f, -10.0f, 0.0f));
-    // Bullet has one such hook for the whole program; it only touches
-    // contacts of the triangle meshes that ask for it.
+    // Bullet has one of each such hook for the whole program. The first
+    // only touches contacts of the triangle meshes that ask for it, the
+    // second only those of rolling bodies with the ground.
     gContactAddedCallback = correctGroundContact;
+    gContactProcessedCallback = keepRollingContactUnderAxle;
 }
 
 void PhysicsManager::destroyPhysicsWorld()
@@ -96,7 +98,7 @@ void PhysicsManager::simulate(float deltaTime)
         return;
     if (!(deltaTime >= 0.0f) || !std::isfinite(deltaTime))
         deltaTime = 0.0f;
-    _dynamicsWorld->stepSimulation(deltaTime, MAX_SUB_STEPS, FIXED_TIME_STEP);
+    _dynamicsWorld->stepSimulation(deltaTime, kMaxSubSteps, kFixedTimeStep);
     for (int i = 0; i < _dynamicBodies.size(); ++i)
         _dynamicBodies[i]->update();
 }

@@ -19,7 +19,7 @@ btVector3 usableExtents(const btVector3& extents, const char* what)
     {
         if (!usable(result[i]))
         {
-            result[i] = MIN_SHAPE_SIZE;
+            result[i] = kMinShapeSize;
             changed = true;
         }
     }
@@ -34,6 +34,6 @@ float usableLength(float length, const char* what)
 {
     if (usable(length))
         return length;
-    std::cout << what << " " << length << " is not positive; using " << MIN_SHAPE_SIZE << std::endl;
-    return MIN_SHAPE_SIZE;
+    std::cout << what << " " << length << " is not positive; using " << kMinShapeSize << std::endl;
+    return kMinShapeSize;
 }

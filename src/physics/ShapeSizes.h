@@ -7,9 +7,9 @@
 // configurations). A size that is zero, negative or not a number gives Bullet
 // a shape with inside-out or undefined bounds, so it is replaced by the
 // smallest size below, with one log line naming what was wrong.
-constexpr float MIN_SHAPE_SIZE = 0.01f;
+constexpr float kMinShapeSize = 0.01f;
 
-// Each component that is not a positive finite number becomes MIN_SHAPE_SIZE.
+// Each component that is not a positive finite number becomes kMinShapeSize.
 // `what` starts the log line, e.g. "PhysicalBodyBox: half extents".
 btVector3 usableExtents(const btVector3& extents, const char* what);
 float usableLength(float length, const char* what);

@@ -1,5 +1,7 @@
 #include "resources/FileBytes.h"
 
+#include <cctype>
+#include <cstring>
 #include <fstream>
 
 bool readFileBytes(const std::string& path, size_t maxBytes, std::vector<unsigned char>& bytes, std::string& reason)
@@ -32,5 +34,16 @@ bool readFileBytes(const std::string& path, size_t maxBytes, std::vector<unsigne
         reason = "cannot read the file";
         return false;
     }
+    return true;
+}
+
+bool hasSuffixIgnoringCase(const std::string& name, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    if (name.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != suffix[i])
+            return false;
     return true;
 }

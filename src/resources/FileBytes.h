@@ -16,6 +16,10 @@
 // "is a file of N bytes, more than the M accepted".
 bool readFileBytes(const std::string& path, size_t maxBytes, std::vector<unsigned char>& bytes, std::string& reason);
 
+// Whether `name` ends in `suffix` (given in lower case), whatever the case of
+// its letters: how checkers tell a format that has no magic by its name.
+bool hasSuffixIgnoringCase(const std::string& name, const char* suffix);
+
 // Unsigned fields at `p`; the caller has made sure the bytes are there.
 inline uint16_t readLE16(const unsigned char* p)
 {

@@ -138,6 +138,5 @@ float toFloat(const char* text)
 
 float degToRad(float degrees)
 {
-    const float pi = 3.1415927f;
-    return degrees * pi / 180.0f;
+    return degrees * kPi / 180.0f;
 }

@@ -1,6 +1,7 @@
 #ifndef LINDORA_SCENE_HELPERS_H
 #define LINDORA_SCENE_HELPERS_H
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -35,7 +36,21 @@ std::string toString(T value)
     return stream.str();
 }
 
-// Degrees to radians in single precision, with pi as the float 3.1415927.
+// Pi as the float every angle of the data files is turned with (the cosine
+// height profile of roads, the steering wheel's half turns, degrees).
+constexpr float kPi = 3.1415927f;
+
+// Degrees to radians in single precision: degrees * kPi / 180.
 float degToRad(float degrees);
+
+// Whether every field is a number: no NaN, no infinity.
+template <glm::length_t N>
+bool isFinite(const glm::vec<N, float>& v)
+{
+    for (glm::length_t i = 0; i < N; ++i)
+        if (!std::isfinite(v[i]))
+            return false;
+    return true;
+}
 
 #endif

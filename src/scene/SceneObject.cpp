@@ -6,6 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Graphics/GraphicsManager.h"
+#include "sound/SoundComponent.h"
+#include "sound/SoundManager.h"
 
 SceneObject::SceneObject(std::string name, SceneManager* sceneManager, SceneObject* parent)
     : _parent(nullptr),
@@ -42,7 +44,17 @@ SceneObject::~SceneObject()
     std::vector<Component*> components;
     components.swap(_components);
     for (Component* component : components)
+    {
+        // Read first: releasing a render object, camera or light deletes it.
+        const bool isSound = component->getType() == CT_SOUND;
         releaseComponent(component);
+        // A sound of a gone object has nowhere to play from: its manager
+        // stops and deletes it (a sound taken off a living object stays).
+        if (isSound)
+            if (SoundComponent* sound = dynamic_cast<SoundComponent*>(component))
+                if (SoundManager* manager = sound->getSoundManager())
+                    manager->removeSoundComponent(sound);
+    }
 
     // The children become roots: their global matrices no longer include
     // this object, and their components (a body, a camera) must hear so.

@@ -19,7 +19,8 @@ class SceneManager;
 //
 // Ownership: the scene manager owns scene objects. An object owns only its
 // tree components; render objects, cameras and lights go back to the
-// graphics manager, bodies and sounds stay with their managers.
+// graphics manager, bodies stay with their manager, and sounds go back to
+// their sound manager, which deletes them when the object goes.
 class SceneObject
 {
 public:
@@ -32,12 +33,14 @@ public:
     // A non-null parent takes the new object as its last child.
     SceneObject(std::string name, SceneManager* sceneManager, SceneObject* parent);
 
-    // Releases the components (see removeComponent). The children are
+    // Releases the components (see removeComponent), and has the sound
+    // manager stop and delete the sounds registered with it. The children are
     // detached, not destroyed: they become roots, their transforms change
     // (their matrices lose this object's) and their components are told.
     // The object leaves its parent's list, so neither side keeps a pointer
-    // to freed memory.
-    ~SceneObject();
+    // to freed memory. Virtual: the scene manager deletes every object, the
+    // sky among them, through this type.
+    virtual ~SceneObject();
 
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;

@@ -8,7 +8,7 @@
 namespace
 {
 // Well inside the far plane the start-up camera uses (1000), corners included.
-const float SKY_SIZE = 900.0f;
+const float kSkySize = 900.0f;
 }  // namespace
 
 Skybox::Skybox(RTextureCubeMap* cubeMap, SceneManager* sceneManager)
@@ -18,7 +18,7 @@ Skybox::Skybox(RTextureCubeMap* cubeMap, SceneManager* sceneManager)
     material.diffuseTexture = cubeMap;
     material.shader = ST_SKY;
 
-    Cube* cube = new Cube(SKY_SIZE, material);
+    Cube* cube = new Cube(kSkySize, material);
     cube->init();
     GraphicsManager::getInstance()->addRenderObject(cube);
     addComponent(cube);

@@ -2,7 +2,6 @@
 
 #include "resources/FileBytes.h"
 
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -64,17 +63,6 @@ bool checkFormat(const unsigned char* chunk, uint32_t length, SoundInfo& info, s
     info.channels = channels;
     info.bitsPerSample = bits;
     info.sampleRate = rate;
-    return true;
-}
-
-bool hasSuffixIgnoringCase(const std::string& text, const char* suffix)
-{
-    const size_t n = std::strlen(suffix);
-    if (text.size() < n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i])
-            return false;
     return true;
 }
 

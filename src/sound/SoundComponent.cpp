@@ -1,6 +1,7 @@
 #include "sound/SoundComponent.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include <AL/alut.h>
@@ -15,22 +16,25 @@ namespace
 
 // The path and the file are checked whether or not there is a sound device,
 // so a bad sound file is reported on every machine, not only on those that
-// can play it.
+// can play it. A refused file is reported as ALUT reports a file it cannot
+// load, with the error ALUT would have given (the file is never handed to
+// it), and then with what was wrong. True when the file may go to ALUT.
 bool acceptFile(const std::string& filename)
 {
-    if (!isInsideDataFolderQuiet(filename))
-    {
-        std::fprintf(stderr, "Sound refused, path outside the data folder: \"%s\"\n", filename.c_str());
-        return false;
-    }
+    const bool inside = isInsideDataFolderQuiet(filename);
     SoundInfo info;
     std::string reason;
-    if (!checkSoundFile(filename, info, reason))
-    {
+    if (inside && checkSoundFile(filename, info, reason))
+        return true;
+    std::error_code error;
+    const bool missing = !inside || !std::filesystem::is_regular_file(filename, error);
+    std::fprintf(stderr, "Error loading file: '%s'\n",
+                 alutGetErrorString(missing ? ALUT_ERROR_IO_ERROR : ALUT_ERROR_UNSUPPORTED_FILE_TYPE));
+    if (!inside)
+        std::fprintf(stderr, "Sound refused, path outside the data folder: \"%s\"\n", filename.c_str());
+    else
         std::fprintf(stderr, "Sound refused: %s %s\n", filename.c_str(), reason.c_str());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace

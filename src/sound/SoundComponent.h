@@ -25,6 +25,8 @@ enum SoundType
 // manager exists, and for one that outlives the last manager (the device,
 // and its sources with it, went with that manager): it stays silent for the
 // rest of its life and is still safe to use and to delete.
+class SoundManager;
+
 class SoundComponent : virtual public Component
 {
 public:
@@ -51,11 +53,17 @@ public:
     // True while its source is playing (never without a sound device).
     bool isPlaying() const;
 
+    // The manager it was handed to, which deletes it; null before that.
+    SoundManager* getSoundManager() const { return _manager; }
+
     ALuint getSource() const { return _source; }
     ALuint getBuffer() const { return _buffer; }
     bool isLooping() const { return _looping; }
 
 private:
+    friend class SoundManager;  // sets _manager when it takes the component
+
+    SoundManager* _manager = nullptr;
     ALuint _source = 0;
     ALuint _buffer = 0;
     bool _looping;

@@ -42,8 +42,21 @@ SoundComponent* SoundManager::addSoundComponent(SoundComponent* component)
     // Registered twice it would be deleted twice.
     if (component != nullptr &&
         std::find(_soundComponents.begin(), _soundComponents.end(), component) == _soundComponents.end())
+    {
         _soundComponents.push_back(component);
+        component->_manager = this;
+    }
     return component;
+}
+
+void SoundManager::removeSoundComponent(SoundComponent* component)
+{
+    auto it = std::find(_soundComponents.begin(), _soundComponents.end(), component);
+    if (it == _soundComponents.end())
+        return;
+    _soundComponents.erase(it);
+    component->stop();
+    delete component;
 }
 
 void SoundManager::update()
@@ -67,7 +80,8 @@ void SoundManager::update()
         component->update();
         if (component->getSoundType() != ST_ENVIRONMENT)
             continue;
-        if (component->getPlayDistance() >= glm::distance(listener, component->getPosition()))
+        if (component->getSceneObject() != nullptr &&
+            component->getPlayDistance() >= glm::distance(listener, component->getPosition()))
             component->play();
         else
             component->stop();

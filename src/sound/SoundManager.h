@@ -30,11 +30,17 @@ public:
     // Appends the component; the manager owns it from then on. Null, or a
     // component already registered, is ignored (it would be deleted twice).
     SoundComponent* addSoundComponent(SoundComponent* component);
+    // Stops a component of this manager, takes it off the list and deletes
+    // it; anything else is ignored. A scene object hands its sounds back
+    // here when it goes, so no sound plays on for an object that is gone.
+    void removeSoundComponent(SoundComponent* component);
     void setActiveCamera(CameraStatic* camera) { _activeCamera = camera; }
     CameraStatic* getActiveCamera() const { return _activeCamera; }
 
     // Once per frame: listener to the camera, every source to its object,
     // environment sounds started within their play distance, stopped beyond.
+    // An environment sound taken off its object is stopped: it has no place
+    // to be heard from.
     void update();
 
     // False when no sound device could be opened (a silent run).

@@ -33,8 +33,6 @@
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
-
 // Suspension travel along the spring axis: up into the body, down out of it.
 constexpr float kSuspensionUp = 0.25f;
 constexpr float kSuspensionDown = -0.14f;
@@ -48,7 +46,7 @@ constexpr float kMaxBusNumber = 1.0e4f;
 
 // A configuration file has no root of its own: Gearbox, Engine and Object
 // stand side by side.
-const DataFileKind BUS_CONFIG_FILE = {nullptr, "", "the bus is not built", false};
+const DataFileKind kBusConfigFile = {nullptr, "", "the bus is not built", false};
 
 // The configuration file being read, for the lines of the readers below;
 // set only while loadXMLdata runs.
@@ -144,7 +142,7 @@ void Bus::loadXMLdata(std::string name)
         return;
     }
     DataFile file;
-    if (!file.open("Buses/", name + "/config.xml", BUS_CONFIG_FILE))
+    if (!file.open("Buses/", name + "/config.xml", kBusConfigFile))
         return;
     configFile = &file;
     struct Forget

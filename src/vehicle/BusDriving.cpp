@@ -6,6 +6,7 @@
 #include "physics/ConstraintHinge2.h"
 #include "physics/PhysicalBodyCylinder.h"
 #include "physics/PhysicsManager.h"
+#include "scene/Helpers.h"
 #include "scene/SceneObject.h"
 #include "sound/SoundComponent.h"
 #include "vehicle/Bus.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
-
 // Scales engine torque times gear ratio to the torque about one driven
 // wheel's axle.
 constexpr float kDriveTorqueFactor = 0.0032f;

@@ -13,7 +13,7 @@ namespace
 // curve is cut here rather than read past what a segment index can reach.
 constexpr size_t kMaxPoints = 128;
 
-const DataFileKind ENGINE_FILE = {"Engine", "Engine element not found! Is it correct engine file?",
+const DataFileKind kEngineFile = {"Engine", "Engine element not found! Is it correct engine file?",
                                   "the engine has no torque curve", false};
 }  // namespace
 
@@ -26,7 +26,7 @@ Engine::Engine(std::string name)
 void Engine::loadData(std::string name)
 {
     DataFile file;
-    if (!file.open("Parts/", name + ".xml", ENGINE_FILE))
+    if (!file.open("Parts/", name + ".xml", kEngineFile))
         return;
     const tinyxml2::XMLElement* root = file.root();
     // Logged after the points, where the engine's summary stands.

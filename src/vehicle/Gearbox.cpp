@@ -10,7 +10,7 @@
 
 namespace
 {
-const DataFileKind GEARBOX_FILE = {"Gearbox", "Gearbox element not found! Is it correct gearbox file?",
+const DataFileKind kGearboxFile = {"Gearbox", "Gearbox element not found! Is it correct gearbox file?",
                                    "the gearbox has no gears", false};
 
 // Whether the text starts like a number, as atof would read one.
@@ -34,7 +34,7 @@ void Gearbox::loadData(std::string name)
 {
     _currentGear = 1;
     DataFile file;
-    if (!file.open("Parts/", name + ".xml", GEARBOX_FILE))
+    if (!file.open("Parts/", name + ".xml", kGearboxFile))
         return;
     const tinyxml2::XMLElement* root = file.root();
     // Logged after the gears, where the gearbox's summary stands.

@@ -75,7 +75,7 @@ private:
 };
 
 // The clear colour the driver sets, as bytes.
-const Pixel CLEAR_COLOUR = {179, 179, 255, 255};
+const Pixel kClearColour = {179, 179, 255, 255};
 
 inline bool near(const Pixel& actual, const Pixel& expected, int tolerance = 3)
 {
@@ -96,13 +96,13 @@ inline std::string describe(const Pixel& p)
 class RendererSuite : public ::testing::Test
 {
 protected:
-    static const int WIDTH = 64;
-    static const int HEIGHT = 48;
+    static const int kWidth = 64;
+    static const int kHeight = 48;
 
     static void SetUpTestSuite()
     {
         ScopedWorkingDirectory cwd(std::string(LINDORA_SOURCE_DIR) + "/data");
-        renderer = new Renderer(WIDTH, HEIGHT);
+        renderer = new Renderer(kWidth, kHeight);
     }
     static void TearDownTestSuite()
     {
@@ -213,7 +213,7 @@ class DrawTest : public RendererSuite
 protected:
     DrawTest() : _cameraObject("camera", nullptr, nullptr), _lightObject("light", nullptr, nullptr)
     {
-        _camera = GraphicsManager::getInstance()->addCameraStatic(WIDTH, HEIGHT, 1.0f, 0.1f, 1000.0f);
+        _camera = GraphicsManager::getInstance()->addCameraStatic(kWidth, kHeight, 1.0f, 0.1f, 1000.0f);
         _cameraObject.addComponent(_camera);
     }
     // The scene objects hand their lights, cameras and tree components back
@@ -275,9 +275,9 @@ protected:
 
     // Renders into a fresh framebuffer and returns the pixel at (x, y), the
     // centre by default.
-    Pixel draw(int x = WIDTH / 2, int y = HEIGHT / 2)
+    Pixel draw(int x = kWidth / 2, int y = kHeight / 2)
     {
-        Framebuffer target(WIDTH, HEIGHT);
+        Framebuffer target(kWidth, kHeight);
         drawInto(target);
         return target.pixel(x, y);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/Helpers.h"
 #include "TestSupport.h"
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,7 +13,6 @@
 namespace
 {
 
-const float PI = 3.1415927f;
 
 
 // A camera on an object of its own; the graphics manager owns the camera,
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CameraOrientation,
     ::testing::Values(
         OrientationCase{"Level", {0, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-        OrientationCase{"YawQuarterTurn", {0, PI / 2, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        OrientationCase{"YawQuarterTurn", {0, kPi / 2, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
         OrientationCase{"PitchHalfRadian", {0.5f, 0, 0}, {0, sinf(0.5f), cosf(0.5f)}, {-1, 0, 0},
                         {0, cosf(0.5f), -sinf(0.5f)}},
         // Roll is not the camera's business.
@@ -68,7 +68,7 @@ TEST_F(CameraFixture, ParentRotationTurnsTheVectorsAndParentScaleDoesNotStretchT
 {
     SceneObject parent("parent", nullptr, nullptr);
     parent.addChild(&object);
-    parent.setRotation(0.0f, PI / 2, 0.0f);
+    parent.setRotation(0.0f, kPi / 2, 0.0f);
     expectVecNear(camera->getDirection(), {1, 0, 0});
     expectVecNear(camera->getRightVector(), {0, 0, 1});
     expectVecNear(camera->getUpVector(), {0, 1, 0});
@@ -87,7 +87,7 @@ TEST_F(CameraFixture, ParentRotationTurnsTheVectorsAndParentScaleDoesNotStretchT
 TEST_F(CameraFixture, ViewMatrixLooksFromThePositionAlongTheDirection)
 {
     object.setPosition(169.0f, 7.0f, -151.0f);
-    object.setRotation(0.0f, -PI / 2, 0.0f);
+    object.setRotation(0.0f, -kPi / 2, 0.0f);
     const glm::mat4 view = camera->getViewMatrix();
     // The eye maps to the origin and the look-at point straight ahead (-z).
     expectVecNear(glm::vec3(view * glm::vec4(169.0f, 7.0f, -151.0f, 1.0f)), {0, 0, 0}, 1e-4f);
@@ -127,7 +127,7 @@ TEST_F(CameraFixture, NewWindowSizeRedoesOnlyTheProjection)
 TEST_F(CameraFixture, CachedVectorsAreDroppedWhenTheObjectTurns)
 {
     expectVecNear(camera->getDirection(), {0, 0, 1});
-    object.setRotation(0.0f, PI / 2, 0.0f);
+    object.setRotation(0.0f, kPi / 2, 0.0f);
     expectVecNear(camera->getDirection(), {1, 0, 0});
     expectVecNear(camera->getLocalRightVector(), {0, 0, 1});
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/Helpers.h"
 #include "TestSupport.h"
 
 #include "Graphics/GraphicsManager.h"
@@ -10,7 +11,6 @@
 namespace
 {
 
-const float PI = 3.1415927f;
 
 
 TEST(Light, DefaultsOfTheOneArgumentConstructor)
@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LightDirection,
     ::testing::Values(DirectionCase{"Unrotated", {0, 0, 0}, {0, 0, 0}, {0, 0, 1}},
                       // The start-up sun: (cos(pi/5), -sin(pi/5), 0).
-                      DirectionCase{"StartUpSun", {-PI / 5, PI / 2, 0}, {0, 0, 0}, {0.809017f, -0.587785f, 0}},
+                      DirectionCase{"StartUpSun", {-kPi / 5, kPi / 2, 0}, {0, 0, 0}, {0.809017f, -0.587785f, 0}},
                       DirectionCase{"RollIgnored", {0, 0, 1.0f}, {0, 0, 0}, {0, 0, 1}},
-                      DirectionCase{"ParentTurned", {0, 0, 0}, {0, PI / 2, 0}, {1, 0, 0}}),
+                      DirectionCase{"ParentTurned", {0, 0, 0}, {0, kPi / 2, 0}, {1, 0, 0}}),
     [](const ::testing::TestParamInfo<DirectionCase>& param) { return param.param.name; });
 
 TEST(Light, PositionIsTheObjectsWorldPosition)

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "scene/Helpers.h"
 #include "Graphics/NVMeshMender/MeshMender.h"
 
 namespace
@@ -121,11 +122,10 @@ Mesh cube()
 Mesh sphere(int rings, int segments)
 {
     Mesh m;
-    const float pi = 3.14159265f;
     for (int j = 0; j <= rings; ++j)
         for (int k = 0; k <= segments; ++k)
         {
-            const float theta = pi * float(j) / float(rings), phi = 2.0f * pi * float(k % segments) / float(segments);
+            const float theta = kPi * float(j) / float(rings), phi = 2.0f * kPi * float(k % segments) / float(segments);
             m.add(2.0f * glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)),
                   float(k) / float(segments), float(j) / float(rings));
         }
@@ -276,7 +276,7 @@ TEST(MeshMender, GentleBendsAroundAVertexChainIntoOneGroup)
     const int sides = 24;
     for (int k = 0; k <= sides; ++k)  // the last one is the texture seam's copy of the first
     {
-        const float a = 2.0f * 3.14159265f * float(k % sides) / float(sides);
+        const float a = 2.0f * kPi * float(k % sides) / float(sides);
         m.add({std::cos(a), 0.0f, std::sin(a)}, float(k) / float(sides), 1.0f);
     }
     for (int k = 0; k < sides; ++k)
@@ -463,7 +463,7 @@ TEST(MeshMender, CylindricalFixWrapsTheSeam)
     for (int y = 0; y < 2; ++y)
         for (int k = 0; k < segments; ++k)
         {
-            const float a = 2.0f * 3.14159265f * float(k) / float(segments);
+            const float a = 2.0f * kPi * float(k) / float(segments);
             m.add({std::cos(a), float(y), std::sin(a)}, float(k) / segments, float(y));
         }
     for (unsigned k = 0; k < unsigned(segments); ++k)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/Helpers.h"
 #include "Fixtures3ds.h"
 #include "Graphics/Load3ds.h"
 #include "Graphics/LoadTexture.h"
@@ -27,8 +28,7 @@ using rendertest::Pixel;
 using rendertest::RendererSuite;
 using testimages::QUADRANT_COLOURS;
 
-const float PI = 3.1415927f;
-const unsigned SIZE = 8;
+const unsigned kSize = 8;
 
 Pixel quadrantColour(int row, int column)
 {
@@ -69,35 +69,35 @@ protected:
 // user below turns its own coordinates to match.
 TEST_F(OrientationTest, A2DTextureStartsWithThePicturesTopRow)
 {
-    _dir.write("picture.png", testimages::pngOf(SIZE, SIZE, testimages::quadrants(SIZE, SIZE)));
-    _dir.write("picture.bmp", testimages::bmpOf(SIZE, SIZE, testimages::quadrants(SIZE, SIZE)));
+    _dir.write("picture.png", testimages::pngOf(kSize, kSize, testimages::quadrants(kSize, kSize)));
+    _dir.write("picture.bmp", testimages::bmpOf(kSize, kSize, testimages::quadrants(kSize, kSize)));
     for (const char* file : {"picture.png", "picture.bmp"})
     {
         std::unique_ptr<RTexture2D> texture(loadTexture(file, false));
-        std::vector<unsigned char> texels(SIZE * SIZE * 4);
+        std::vector<unsigned char> texels(kSize * kSize * 4);
         texture->bind();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         auto texel = [&](unsigned x, unsigned y) {
-            const size_t at = (size_t(y) * SIZE + x) * 4;
+            const size_t at = (size_t(y) * kSize + x) * 4;
             return Pixel{texels[at], texels[at + 1], texels[at + 2], texels[at + 3]};
         };
         EXPECT_EQ(texel(0, 0), quadrantColour(0, 0)) << file;
-        EXPECT_EQ(texel(SIZE - 1, 0), quadrantColour(0, 1)) << file;
-        EXPECT_EQ(texel(0, SIZE - 1), quadrantColour(1, 0)) << file;
-        EXPECT_EQ(texel(SIZE - 1, SIZE - 1), quadrantColour(1, 1)) << file;
+        EXPECT_EQ(texel(kSize - 1, 0), quadrantColour(0, 1)) << file;
+        EXPECT_EQ(texel(0, kSize - 1), quadrantColour(1, 0)) << file;
+        EXPECT_EQ(texel(kSize - 1, kSize - 1), quadrantColour(1, 1)) << file;
     }
 }
 
 TEST_F(OrientationTest, AGUIImageShowsThePictureUpright)
 {
-    _dir.write("picture.png", testimages::pngOf(SIZE, SIZE, testimages::quadrants(SIZE, SIZE)));
+    _dir.write("picture.png", testimages::pngOf(kSize, kSize, testimages::quadrants(kSize, kSize)));
     std::unique_ptr<RTexture2D> texture(loadTexture("picture.png", false));
     Image image(texture.get());
     image.setPosition(20.0f, 10.0f, 0.0f);
     image.setScale(2.0f, 2.0f);
 
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     auto* list = new std::list<GUIRenderListElement>;
     image.addDataToRenderList(list);
@@ -127,8 +127,8 @@ TEST_P(SkyFace, IsUprightAndUnmirroredSeenFromInside)
     const SkyFaceCase& c = GetParam();
     const char* files[6] = {"rt.bmp", "lt.bmp", "up.bmp", "dn.bmp", "ft.bmp", "bk.bmp"};
     for (int i = 0; i < 6; ++i)
-        _dir.write(files[i], i == c.face ? testimages::bmpOf(SIZE, SIZE, testimages::quadrants(SIZE, SIZE))
-                                         : testimages::bmp(SIZE, SIZE, testimages::Rgba{128, 128, 128, 255}));
+        _dir.write(files[i], i == c.face ? testimages::bmpOf(kSize, kSize, testimages::quadrants(kSize, kSize))
+                                         : testimages::bmp(kSize, kSize, testimages::Rgba{128, 128, 128, 255}));
     std::unique_ptr<RTextureCubeMap> cubeMap(loadTextureCubeMap(files, false));
     ASSERT_NE(cubeMap, nullptr);
     Material material;
@@ -140,17 +140,17 @@ TEST_P(SkyFace, IsUprightAndUnmirroredSeenFromInside)
     _models.pop_back();  // the cube owns it
     _cameraObject.setRotation(c.cameraRotation);
 
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     drawInto(target);
     // The face fills the view (the box's faces are 90 degrees wide, the
     // view narrower): its quadrants meet at the centre.
-    expectUpright(target, 0, WIDTH, 0, HEIGHT, c.name);
+    expectUpright(target, 0, kWidth, 0, kHeight, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, SkyFace,
-                         ::testing::Values(SkyFaceCase{"ft", 4, {0, 0, 0}}, SkyFaceCase{"bk", 5, {0, PI, 0}},
-                                           SkyFaceCase{"rt", 0, {0, -PI / 2, 0}}, SkyFaceCase{"lt", 1, {0, PI / 2, 0}},
-                                           SkyFaceCase{"up", 2, {PI / 2, 0, 0}}, SkyFaceCase{"dn", 3, {-PI / 2, 0, 0}}),
+                         ::testing::Values(SkyFaceCase{"ft", 4, {0, 0, 0}}, SkyFaceCase{"bk", 5, {0, kPi, 0}},
+                                           SkyFaceCase{"rt", 0, {0, -kPi / 2, 0}}, SkyFaceCase{"lt", 1, {0, kPi / 2, 0}},
+                                           SkyFaceCase{"up", 2, {kPi / 2, 0, 0}}, SkyFaceCase{"dn", 3, {-kPi / 2, 0, 0}}),
                          [](const ::testing::TestParamInfo<SkyFaceCase>& param) { return param.param.name; });
 
 // A 3DS exporter writes texture coordinates with v = 0 at the picture's
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Faces, SkyFace,
 TEST_F(OrientationTest, A3dsModelShowsItsTextureAsTheExporterMeantIt)
 {
     std::filesystem::create_directories(_dir.path() + "/Objects/sign");
-    _dir.write("Objects/sign/picture.png", testimages::pngOf(SIZE, SIZE, testimages::quadrants(SIZE, SIZE)));
+    _dir.write("Objects/sign/picture.png", testimages::pngOf(kSize, kSize, testimages::quadrants(kSize, kSize)));
     fixtures3ds::Material picture;
     picture.name = "Picture";
     picture.texture = "picture.png";
@@ -184,7 +184,7 @@ TEST_F(OrientationTest, A3dsModelShowsItsTextureAsTheExporterMeantIt)
 
     // The square's corners at distance 10 land 8.8 pixels across and up
     // from the centre.
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     drawInto(target);
     expectUpright(target, 24, 40, 16, 32, "3DS model");
 }

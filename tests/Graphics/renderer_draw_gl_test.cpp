@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/Helpers.h"
 #include "Graphics/CameraStatic.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/OGLDriver.h"
@@ -20,7 +21,7 @@
 namespace
 {
 
-using rendertest::CLEAR_COLOUR;
+using rendertest::kClearColour;
 using rendertest::describe;
 using rendertest::DrawTest;
 using rendertest::Framebuffer;
@@ -31,7 +32,6 @@ using rendertest::quadModel;
 using rendertest::solidTexture;
 using rendertest::whiteMaterial;
 
-const float PI = 3.1415927f;
 const std::array<unsigned char, 4> WHITE = {255, 255, 255, 255};
 
 GLint samplerUnit(Renderer* renderer, ShaderType type, const char* name)
@@ -84,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         LightingCase{"DirectionalHeadOn", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, 0, 0}, {}, {0, 0, 0, 0}, 0,
                      {153, 153, 153, 255}},
         // 60 degrees off the normal: half the diffuse.
-        LightingCase{"DirectionalSlanted", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, PI / 3, 0}, {}, {0, 0, 0, 0}, 0,
+        LightingCase{"DirectionalSlanted", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, kPi / 3, 0}, {}, {0, 0, 0, 0}, 0,
                      {89, 89, 89, 255}},
         // From behind the quad only the ambient part is left.
-        LightingCase{"DirectionalFromBehind", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, PI, 0}, {}, {0, 0, 0, 0}, 0,
+        LightingCase{"DirectionalFromBehind", LT_DIRECTIONAL, 0.1f, 0.5f, {0, 0, 0}, {0, kPi, 0}, {}, {0, 0, 0, 0}, 0,
                      {26, 26, 26, 255}},
         // Two units away with 1 + 0.5 d: half the light.
         LightingCase{"PointAttenuated", LT_POINT, 0.0f, 1.0f, {0, 0, 3}, {0, 0, 0}, {1, 0.5f, 0}, {0, 0, 0, 0}, 0,
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         LightingCase{"SpotInsideTheCone", LT_SPOT, 0.0f, 0.8f, {0, 0, 3}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0, 0}, 0,
                      {204, 204, 204, 255}},
         // Turned away, the quad is outside the cone: not even ambient.
-        LightingCase{"SpotTurnedAway", LT_SPOT, 0.3f, 0.8f, {0, 0, 3}, {0, PI, 0}, {1, 0, 0}, {0, 0, 0, 0}, 0,
+        LightingCase{"SpotTurnedAway", LT_SPOT, 0.3f, 0.8f, {0, 0, 3}, {0, kPi, 0}, {1, 0, 0}, {0, 0, 0, 0}, 0,
                      {0, 0, 0, 255}},
         // Material files hold the 3DS shininess times 255. Head-on the
         // highlight is whole whatever its width: 0.1 + 0.5 + 0.5 x 0.5.
@@ -105,15 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
         // is 10 degrees off, so diffuse 0.5 cos 20 = 0.470 plus the highlight
         // 0.5 cos(10)^e, the exponent e going from 1 at shininess 0 to 128
         // at 255: 0.492 at e = 1, 0.489 at 1.5, 0.186 at 64.5, 0.070 at 128.
-        LightingCase{"SpecularBroadest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 0.0f,
+        LightingCase{"SpecularBroadest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, kPi / 9, 0}, {}, {1, 1, 1, 1}, 0.0f,
                      {245, 245, 245, 255}},
-        LightingCase{"SpecularJustBelowOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1},
+        LightingCase{"SpecularJustBelowOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, kPi / 9, 0}, {}, {1, 1, 1, 1},
                      0.99f, {244, 244, 244, 255}},
-        LightingCase{"SpecularOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 1.0f,
+        LightingCase{"SpecularOne", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, kPi / 9, 0}, {}, {1, 1, 1, 1}, 1.0f,
                      {244, 244, 244, 255}},
-        LightingCase{"SpecularMiddle", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1}, 127.5f,
+        LightingCase{"SpecularMiddle", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, kPi / 9, 0}, {}, {1, 1, 1, 1}, 127.5f,
                      {167, 167, 167, 255}},
-        LightingCase{"SpecularSharpest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, PI / 9, 0}, {}, {1, 1, 1, 1},
+        LightingCase{"SpecularSharpest", LT_DIRECTIONAL, 0.0f, 0.5f, {0, 0, 0}, {0, kPi / 9, 0}, {}, {1, 1, 1, 1},
                      255.0f, {138, 138, 138, 255}}),
     [](const ::testing::TestParamInfo<LightingCase>& param) { return param.param.name; });
 
@@ -127,7 +127,7 @@ TEST_F(DrawTest, HighlightNarrowsSteadilyAsShininessGrows)
     material.specularColor = glm::vec4(1.0f);
     add(quadModel(material, 5.0f));
     light(LT_DIRECTIONAL, 0.0f, 1.0f);
-    _lightObject.setRotation(0.0f, PI / 9, 0.0f);
+    _lightObject.setRotation(0.0f, kPi / 9, 0.0f);
 
     int previous = 256;
     for (float shininess : {0.0f, 0.5f, 0.99f, 1.0f, 2.0f, 5.0f, 25.5f, 63.75f, 127.5f, 178.5f, 254.0f, 255.0f})
@@ -177,7 +177,7 @@ TEST_P(WithoutTexture, MeshDrawsInItsColoursAfterATexturedOne)
     bare.ambientColor = glm::vec4(0.0f, 0.5f, 1.0f, 1.0f);
     add(quadModel(bare, 5.0f, 0.5f));  // small, around the centre
 
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     drawInto(target);
     EXPECT_TRUE(near(target.pixel(2, 2), {255, 0, 0, 255})) << describe(target.pixel(2, 2));
     EXPECT_TRUE(near(target.centre(), {0, 128, 255, 255})) << describe(target.centre());
@@ -224,7 +224,7 @@ TEST_F(DrawTest, AlphaTestCutsByTextureAlphaOrByTheAlphaTexture)
 {
     light(LT_DIRECTIONAL, 1.0f, 0.0f);
     add(quadModel(whiteMaterial(ST_ALPHA_TEST, texture({255, 255, 255, 0})), 5.0f));
-    EXPECT_TRUE(near(draw(), CLEAR_COLOUR)) << describe(draw());
+    EXPECT_TRUE(near(draw(), kClearColour)) << describe(draw());
 
     _shown.clear();
     Material kept = whiteMaterial(ST_ALPHA_TEST, texture(WHITE));
@@ -235,7 +235,7 @@ TEST_F(DrawTest, AlphaTestCutsByTextureAlphaOrByTheAlphaTexture)
     _shown.clear();
     kept.alphaTexture = texture({0, 0, 0, 255});
     add(quadModel(kept, 5.0f));
-    EXPECT_TRUE(near(draw(), CLEAR_COLOUR)) << describe(draw());
+    EXPECT_TRUE(near(draw(), kClearColour)) << describe(draw());
 }
 
 // A red opaque wall behind; then, in front, a mesh of the given kind; then
@@ -335,7 +335,7 @@ TEST_F(SkyTest, SurroundsTheCameraWhereverItsObjectIs)
 {
     _skyObject->setPosition(500.0f, 0.0f, 0.0f);
     EXPECT_TRUE(near(draw(), {0, 255, 255, 255})) << describe(draw());  // +z: "ft"
-    _cameraObject.setRotation(0.0f, PI / 2, 0.0f);
+    _cameraObject.setRotation(0.0f, kPi / 2, 0.0f);
     EXPECT_TRUE(near(draw(), {0, 255, 0, 255})) << describe(draw());  // +x, the left of "ft": "lt"
     _cameraObject.setPosition(3.0f, 2.0f, 1.0f);
     draw();
@@ -375,7 +375,7 @@ class GUIPassTest : public RendererSuite
 TEST_F(GUIPassTest, VertexAtTheWindowSizeLandsInTheTopRightPixel)
 {
     // A one-pixel square whose far corner is (width, height).
-    const float w = static_cast<float>(WIDTH), h = static_cast<float>(HEIGHT);
+    const float w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
     const GUIVertex quad[4] = {{glm::vec3(w - 1, h, 0), glm::vec2(0, 1)},
                                {glm::vec3(w - 1, h - 1, 0), glm::vec2(0, 0)},
                                {glm::vec3(w, h, 0), glm::vec2(1, 1)},
@@ -384,15 +384,15 @@ TEST_F(GUIPassTest, VertexAtTheWindowSizeLandsInTheTopRightPixel)
     vbo->addVertexData(quad, 4);
     std::unique_ptr<RTexture2D> white(solidTexture(WHITE));
 
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     auto* list = new std::list<GUIRenderListElement>;
     list->emplace_back(vbo, 0, glm::mat4(1.0f), glm::mat4(1.0f), glm::vec4(1, 0, 0, 1), white.get(), ST_GUI);
     renderer->renderGUI(list);
 
-    EXPECT_TRUE(near(target.pixel(WIDTH - 1, HEIGHT - 1), {255, 0, 0, 255})) << describe(target.pixel(WIDTH - 1, HEIGHT - 1));
-    EXPECT_TRUE(near(target.pixel(WIDTH - 2, HEIGHT - 2), CLEAR_COLOUR));
-    EXPECT_TRUE(near(target.pixel(WIDTH - 2, HEIGHT - 1), CLEAR_COLOUR));
+    EXPECT_TRUE(near(target.pixel(kWidth - 1, kHeight - 1), {255, 0, 0, 255})) << describe(target.pixel(kWidth - 1, kHeight - 1));
+    EXPECT_TRUE(near(target.pixel(kWidth - 2, kHeight - 2), kClearColour));
+    EXPECT_TRUE(near(target.pixel(kWidth - 2, kHeight - 1), kClearColour));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
@@ -415,7 +415,7 @@ TEST_F(GUIPassTest, ALaterImageCoversAnEarlierOne)
         first->setScale(10.0f, 10.0f);
         second->setScale(10.0f, 10.0f);
 
-        Framebuffer target(WIDTH, HEIGHT);
+        Framebuffer target(kWidth, kHeight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         renderer->renderGUI(manager.getGUIRenderList());
         const Pixel firstColour = redFirst ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255};
@@ -438,7 +438,7 @@ TEST_F(GUIPassTest, LaterRecordsCoverEarlierOnesAndLabelsBlendTheirGlyphs)
     label.setPosition(20.0f, 10.0f, 0.0f);
     const CharacterInfo& info = font->getCharacterInfo('I');
 
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     auto* list = new std::list<GUIRenderListElement>;
     label.addDataToRenderList(list);
@@ -448,8 +448,8 @@ TEST_F(GUIPassTest, LaterRecordsCoverEarlierOnesAndLabelsBlendTheirGlyphs)
     const int stemX = 20 + info.left + info.width / 2;
     const int stemY = 10 + info.height / 2;
     EXPECT_TRUE(near(target.pixel(stemX, stemY), {255, 255, 0, 255})) << describe(target.pixel(stemX, stemY));
-    EXPECT_TRUE(near(target.pixel(stemX + info.width + 4, stemY), CLEAR_COLOUR));
-    EXPECT_TRUE(near(target.pixel(stemX, 10 + info.height + 4), CLEAR_COLOUR));
+    EXPECT_TRUE(near(target.pixel(stemX + info.width + 4, stemY), kClearColour));
+    EXPECT_TRUE(near(target.pixel(stemX, 10 + info.height + 4), kClearColour));
 }
 
 }  // namespace

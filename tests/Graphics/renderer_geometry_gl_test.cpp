@@ -2,12 +2,13 @@
 // transform, and models of more than one mesh.
 #include <cmath>
 
+#include "scene/Helpers.h"
 #include "RenderTestSupport.h"
 
 namespace
 {
 
-using rendertest::CLEAR_COLOUR;
+using rendertest::kClearColour;
 using rendertest::describe;
 using rendertest::DrawTest;
 using rendertest::Framebuffer;
@@ -19,7 +20,6 @@ using rendertest::quadVertices;
 using rendertest::twoSidedQuadIndices;
 using rendertest::whiteMaterial;
 
-const float PI = 3.1415927f;
 
 struct Probe
 {
@@ -46,16 +46,16 @@ TEST_F(DrawTest, TurnedMovedAndUnevenlyScaledObjectLandsAndIsLitWhereItShould)
     SceneObject* object = add(modelOf(quadVertices(corners, normal), twoSidedQuadIndices(0),
                                       {meshOf(whiteMaterial(ST_SOLID, texture({255, 255, 255, 255})), 0, 12)}));
     object->setScale(3.0f, 1.0f, 1.0f);
-    object->setRotation(0.0f, 0.0f, PI / 2);
+    object->setRotation(0.0f, 0.0f, kPi / 2);
     object->setPosition(1.0f, 0.5f, 10.0f);
 
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     drawInto(target);
     const Pixel lit = {242, 242, 242, 255};
     const Probe probes[] = {
         {28, 14, lit}, {28, 24, lit}, {28, 35, lit},                   // down the quad
-        {28, 8, CLEAR_COLOUR}, {28, 42, CLEAR_COLOUR},                 // above and below it
-        {19, 24, CLEAR_COLOUR}, {36, 24, CLEAR_COLOUR},                // beside it
+        {28, 8, kClearColour}, {28, 42, kClearColour},                 // above and below it
+        {19, 24, kClearColour}, {36, 24, kClearColour},                // beside it
     };
     for (const Probe& probe : probes)
     {
@@ -86,11 +86,11 @@ TEST_F(DrawTest, EveryMeshOfAModelDrawsFromItsOwnFirstIndex)
                 {meshOf(whiteMaterial(ST_SOLID, texture({255, 0, 0, 255})), 0, 12),
                  meshOf(whiteMaterial(ST_SOLID, texture({0, 255, 0, 255})), 12, 12)}));
 
-    Framebuffer target(WIDTH, HEIGHT);
+    Framebuffer target(kWidth, kHeight);
     drawInto(target);
     EXPECT_TRUE(near(target.pixel(21, 24), {255, 0, 0, 255})) << describe(target.pixel(21, 24));
     EXPECT_TRUE(near(target.pixel(43, 24), {0, 255, 0, 255})) << describe(target.pixel(43, 24));
-    EXPECT_TRUE(near(target.centre(), CLEAR_COLOUR)) << describe(target.centre());
+    EXPECT_TRUE(near(target.centre(), kClearColour)) << describe(target.centre());
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ protected:
     // Draws nothing but writes the lights.
     void renderLights(const std::list<Light*>& lights)
     {
-        rendertest::Framebuffer target(WIDTH, HEIGHT);
+        rendertest::Framebuffer target(kWidth, kHeight);
         RenderData* data = new RenderData;
         data->lights = lights;
         renderer->render(data);

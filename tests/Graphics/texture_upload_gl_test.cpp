@@ -11,7 +11,7 @@
 namespace
 {
 
-const char* const FONT_PATH = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+const char* const kFontPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 GLint unpackAlignment()
 {
@@ -47,7 +47,7 @@ TEST_F(TextureUploadTest, EveryUploadLeavesTheUnpackAlignmentAsItFoundIt)
         auto sky = std::make_unique<RTextureCubeMap>("", faces, TF_RGBA, 1u);
         EXPECT_EQ(unpackAlignment(), found) << "cube map";
         FontLoader loader;
-        std::unique_ptr<RFont> font(loader.loadFont(FONT_PATH, 12));
+        std::unique_ptr<RFont> font(loader.loadFont(kFontPath, 12));
         ASSERT_NE(font, nullptr) << "the Liberation Sans font is needed";
         EXPECT_EQ(unpackAlignment(), found) << "font";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -11,6 +11,7 @@
 #include "Graphics/Light.h"
 #include "TestSupport.h"
 #include "application/DriverInput.h"
+#include "application/GameWorld.h"
 #include "gui/Label.h"
 #include "vehicle/Door.h"
 
@@ -27,14 +28,14 @@ protected:
     {
         _world = new drive::World("CityLiner");
         SceneManager* scene = _world->scene;
-        _camera = GraphicsManager::getInstance()->addCameraFPS(800, 600, 0.8f, 0.1f, 1000.0f);
-        SceneObject* cam = scene->addSceneObject("cam1");
-        cam->addComponent(_camera);
-        cam->setPosition(5.0f, 3.0f, -590.0f);
-        _sunObject = scene->addSceneObject("light");
-        _sun = GraphicsManager::getInstance()->addDirectionalLight(glm::vec3(1.0f), 0.5f, 0.5f);
-        _sunObject->addComponent(_sun);
-        _spot = scene->addSceneObject("spot");
+        // The program's own camera and lights, the camera moved to the
+        // rig's ground.
+        _camera = createCamera(*scene, GameConfig());
+        _camera->getSceneObject()->setPosition(5.0f, 3.0f, -590.0f);
+        const WorldLights lights = createLights(*scene);
+        _sunObject = lights.sun;
+        _sun = static_cast<Light*>(_sunObject->getComponent(CT_LIGHT));
+        _spot = lights.spot;
         _input.bus = _world->bus;
         _input.camera = _camera;
         _input.physics = _world->physics;
@@ -166,8 +167,9 @@ TEST_F(DriverInputTest, SwitchingKeysActOnEveryEventWhileDown)
     EXPECT_FALSE(_world->physics->isRunning());
     press(GLFW_KEY_P);
     EXPECT_TRUE(_world->physics->isRunning());
+    const float spotRoll = _spot->getRotation().z;
     press(GLFW_KEY_U);
-    EXPECT_FLOAT_EQ(_spot->getRotation().z, 0.01f);
+    EXPECT_FLOAT_EQ(_spot->getRotation().z, spotRoll + 0.01f);
 
     press(GLFW_KEY_H);
     EXPECT_FLOAT_EQ(_sun->getAmbientIntensity(), 0.05f);

@@ -16,7 +16,7 @@ std::vector<float> stepsOf(double frameTime)
 
 TEST(SimulationSteps, FrameIsCutIntoStepsOfAtMostASixtieth)
 {
-    EXPECT_EQ(MAX_SIMULATION_STEP, static_cast<double>(0.016666668f));
+    EXPECT_EQ(kMaxSimulationStep, static_cast<double>(0.016666668f));
 
     std::vector<float> steps = stepsOf(0.04);
     ASSERT_EQ(steps.size(), 3u);

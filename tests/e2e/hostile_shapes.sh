@@ -35,5 +35,5 @@ hostile_case "road line of no length" runs '^Road "Main": segment 0 left out: be
 hostile_case "road arc too tight"     runs '^Road "Main": segment 0 left out: an arc radius shorter than half the distance between its ends' 'sed -i "s#type=\"line\" radius=\"0\"#type=\"arc\" radius=\"1\"#" Maps/E2E/scene.xml'
 hostile_case "bus without a body"     runs '^Buses/CityLiner/config.xml: no body element; the bus has no body and cannot drive' 'sed -i "/<body /d" Buses/CityLiner/config.xml'
 hostile_case "bus without wheels"     runs '^Buses/CityLiner/config.xml: no wheels were built; the bus cannot drive' "perl -0pi -e 's#<wheel .*?/>##sg' Buses/CityLiner/config.xml"
-hostile_case "bus door of unknown type" runs '^XML: door doorFront has unknown type "sliding" \(not "s" or "se"\); skipped' 'sed -i "s#type=\"s\"#type=\"sliding\"#" Buses/CityLiner/config.xml'
+hostile_case "bus door of unknown type" runs '^Buses/CityLiner/config.xml: door doorFront has unknown type "sliding" \(not "s" or "se"\); skipped' 'sed -i "s#type=\"s\"#type=\"sliding\"#" Buses/CityLiner/config.xml'
 echo "PASS: $CASES cases"

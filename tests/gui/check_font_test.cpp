@@ -11,7 +11,7 @@
 namespace
 {
 
-const char* const FONT_PATH = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+const char* const kFontPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 std::string check(const std::string& bytes)
 {
@@ -24,12 +24,12 @@ std::string check(const std::string& bytes)
 
 TEST(CheckFont, TheShippedFontIsAccepted)
 {
-    EXPECT_EQ(check(readFile(FONT_PATH)), "accepted");
+    EXPECT_EQ(check(readFile(kFontPath)), "accepted");
 }
 
 TEST(CheckFont, RefusesTheFontCutShortAnywhere)
 {
-    const std::string font = readFile(FONT_PATH);
+    const std::string font = readFile(kFontPath);
     ASSERT_GT(font.size(), 100000u);
     const struct
     {

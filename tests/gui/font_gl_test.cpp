@@ -18,7 +18,7 @@
 namespace
 {
 
-const char* const FONT_PATH = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+const char* const kFontPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 // One font for the whole binary: loading renders 256 glyphs.
 class FontTest : public ::testing::Test
@@ -27,7 +27,7 @@ protected:
     static void SetUpTestSuite()
     {
         FontLoader loader;
-        font = loader.loadFont(FONT_PATH, 32);
+        font = loader.loadFont(kFontPath, 32);
     }
     static void TearDownTestSuite()
     {
@@ -106,7 +106,7 @@ TEST_F(FontTest, AtlasIsOneRowSizedToPowersOfTwoOfAll256Glyphs)
     EXPECT_EQ(widths, 3553);
     EXPECT_EQ(tallest, 31);
     EXPECT_EQ(font->getTexture()->getSize(), glm::uvec2(4096, 32));
-    EXPECT_EQ(font->getPath(), FONT_PATH);
+    EXPECT_EQ(font->getPath(), kFontPath);
     EXPECT_EQ(font->getTexture()->getFormat(), TF_DEPTH_COMPONENT);
 }
 
@@ -236,7 +236,7 @@ TEST_F(FontTest, LabelTurnsAsOneLineAboutItsOrigin)
 TEST(FontCache, OneFontPerPathWhateverThePixelSize)
 {
     TempDir dir;
-    dir.write("fonts/arial.ttf", readFile(FONT_PATH));
+    dir.write("fonts/arial.ttf", readFile(kFontPath));
     ScopedWorkingDirectory cwd(dir.path());
     ResourceManager* manager = ResourceManager::getInstance();
 
@@ -257,7 +257,7 @@ TEST(FontCache, OneFontPerPathWhateverThePixelSize)
     EXPECT_EQ(big->getTexture()->getSize(), glm::uvec2(4096, 32));
 
     // A failed load caches nothing: once the file is there, it loads.
-    dir.write("fonts/late.ttf", readFile(FONT_PATH));
+    dir.write("fonts/late.ttf", readFile(kFontPath));
     EXPECT_NE(manager->loadFont("fonts/late.ttf", 12), nullptr);
     manager->clear();
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include "NullSoundDevice.h"
 #include "Graphics/Fixtures3ds.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/TestImages.h"
@@ -97,7 +98,7 @@ inline std::string wav(unsigned samples)
     return s;
 }
 
-const char* const MATERIALS =
+const char* const kMaterials =
     "<Materials>\n"
     "  <Material type=\"solid\" name=\"grass\" ambient=\"1,1,1,1\" diffuse=\"1,1,1,1\" specular=\"0,0,0,1\" "
     "diffuse_texture=\"\" normalmap_texture=\"\" shininess=\"1\" transparency=\"0\" offset=\"0,0\" "
@@ -107,7 +108,7 @@ const char* const MATERIALS =
     "scale=\"1,0.1\"/>\n"
     "</Materials>\n";
 
-const char* const PROFILE =
+const char* const kProfile =
     "<Profile>\n  <Description author=\"tests\" name=\"street\" comment=\"one lane\"/>\n"
     "  <Lanes>\n    <Lane material=\"asphalt\" x1=\"-3\" x2=\"3\" y1=\"0\" y2=\"0\"/>\n  </Lanes>\n</Profile>\n";
 
@@ -119,7 +120,7 @@ protected:
         // A working OpenAL that plays nowhere, whatever driver the caller's
         // environment names: the gains are read back from a real device.
         // Set before the first sound manager opens the device.
-        setenv("ALSOFT_DRIVERS", "null", 1);
+        ASSERT_TRUE(useNullSoundDevice());
     }
 
     SceneFilesTest() : _cwd(makeDataFolder(_root.path()))
@@ -169,9 +170,9 @@ protected:
     void writeMap(const std::string& scene) const
     {
         write("Maps/town/height.bmp", testimages::greyBmp(4, 4, 51));
-        write("Maps/town/height_mat.xml", MATERIALS);
-        write("RoadProfiles/street/profile.xml", PROFILE);
-        write("RoadProfiles/street/profile_mat.xml", MATERIALS);
+        write("Maps/town/height_mat.xml", kMaterials);
+        write("RoadProfiles/street/profile.xml", kProfile);
+        write("RoadProfiles/street/profile_mat.xml", kMaterials);
         write("Maps/town/scene.xml", scene);
     }
 

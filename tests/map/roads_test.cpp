@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/Helpers.h"
 #include "TestSupport.h"
 #include "map/Roads.h"
 
@@ -105,7 +106,7 @@ TEST_P(RoadArc, RunsAboutItsCentreFromBeginToEnd)
     const glm::vec3 last = middle(strips[0], points - 1);
     expectVecNear(first, glm::vec3(0, 0, 0), 1e-5f);
     expectVecNear(last, glm::vec3(10, 0, 0), 1e-5f);
-    const float degrees = 180.0f / 3.14159265f;
+    const float degrees = 180.0f / kPi;
     EXPECT_NEAR(std::atan2(first.z - c.centre.y, first.x - c.centre.x) * degrees, c.startDegrees, 1e-3f);
     EXPECT_NEAR(std::atan2(last.z - c.centre.y, last.x - c.centre.x) * degrees, c.endDegrees, 1e-3f);
     EXPECT_NEAR(middle(strips[0], points / 2).z, c.bulgeZ, 1e-4f);
@@ -308,6 +309,33 @@ TEST(RoadGeometry, RefusedSegmentsAndLanesAreLeftOutWithALine)
     EXPECT_EQ(strips[0].vertices.size(), 6u);
     EXPECT_EQ(strips[0].indices, (std::vector<unsigned int>{0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4}));
     EXPECT_TRUE(strips[1].vertices.empty());
+}
+
+// A segment left out in the middle of a road leaves a gap: the pieces on
+// either side are built, and no triangle joins them.
+TEST(RoadGeometry, ALeftOutSegmentLeavesAGapNoTriangleSpans)
+{
+    const std::vector<RoadSegment> segments{segment(RST_LINE, glm::vec3(0), glm::vec3(10, 0, 0), 3),
+                                            segment(RST_LINE, glm::vec3(10, 0, 0), glm::vec3(10, 0, 0), 3),
+                                            segment(RST_LINE, glm::vec3(20, 0, 5), glm::vec3(30, 0, 5), 3),
+                                            segment(RST_ARC, glm::vec3(30, 0, 5), glm::vec3(40, 0, 15), 4, 10.0f)};
+    const std::vector<RoadLaneStrip> strips = quietStrips({lane(-1.0f, 1.0f)}, segments);
+    const RoadLaneStrip& strip = strips[0];
+    // 3 cross-sections before the gap, then 3 + 3 after it (the arc reuses
+    // the line's last one).
+    EXPECT_EQ(strip.vertices.size(), 2u * (3 + 3 + 3));
+    ASSERT_EQ(strip.indices.size(), 6u * (2 + 2 + 3));
+    for (size_t t = 0; t < strip.indices.size(); t += 3)
+    {
+        int before = 0;
+        for (size_t k = 0; k < 3; ++k)
+            before += position(strip, strip.indices[t + k]).x <= 10.5f ? 1 : 0;
+        EXPECT_TRUE(before == 0 || before == 3) << "triangle " << t / 3 << " spans the gap";
+    }
+    // The piece after the gap starts where its own segment begins.
+    expectVecNear(middle(strip, 3), glm::vec3(20, 0, 5), 1e-4f);
+    // The texture runs on past the gap without counting its length.
+    EXPECT_FLOAT_EQ(strip.vertices[6].t, strip.vertices[4].t);
 }
 
 TEST(RoadGeometry, RoadTooLargeIsBuiltEmpty)

@@ -19,7 +19,7 @@ size_t countOf(const std::string& log, const std::string& text)
     return count;
 }
 
-const char* const REFUSED = "Refused path outside the data folder: ";
+const char* const kRefused = "Refused path outside the data folder: ";
 
 }  // namespace
 
@@ -91,7 +91,7 @@ TEST_F(SceneFilesTest, NamesOutsideTheDataFolderAreRefused)
     _root.write("secret/object.xml", objectXml(component("type=\"render\" model=\"model.3ds\"")));
     _root.write("secret/s.wav", wav(100));
     _root.write("secret/height.bmp", testimages::greyBmp(4, 4, 51));
-    _root.write("secret/profile.xml", PROFILE);
+    _root.write("secret/profile.xml", kProfile);
     _root.write("secret/scene.xml",
                 sceneXml("", "<Terrain heightmap=\"height.bmp\" material=\"grass\"/>", object("lamp"), ""));
     writeType("lamp", "");
@@ -148,7 +148,7 @@ TEST_F(SceneFilesTest, NamesOutsideTheDataFolderAreRefused)
                 writeMap(c.scene);
             log = load(c.map);
         }
-        EXPECT_EQ(countOf(log, REFUSED), 1u) << log;
+        EXPECT_EQ(countOf(log, kRefused), 1u) << log;
         std::vector<std::string> names;
         for (SceneObject* object : _scene->getSceneObjects())
             names.push_back(object->getName());

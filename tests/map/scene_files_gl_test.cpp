@@ -175,7 +175,7 @@ TEST_F(SceneFilesTest, IntegerAndFloatReadings)
         {"box5e", component("type=\"physics\" body=\"box\" halfExtents=\"1.5e\" mass=\"5e\""), 5.0f, 1.5f},
         // Missing attributes read as zero; the box keeps the physics
         // world's smallest size.
-        {"boxnone", component("type=\"physics\" body=\"box\""), 0.0f, MIN_SHAPE_SIZE},
+        {"boxnone", component("type=\"physics\" body=\"box\""), 0.0f, kMinShapeSize},
     };
     for (const Case& c : cases)
     {

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float STEP = 1.0f / 60.0f;
+constexpr float kStep = 1.0f / 60.0f;
 
 glm::vec3 toGlm(const btVector3& v)
 {
@@ -139,7 +139,7 @@ TEST_F(ConstraintTest, CarriedBodyTakesTheCurrentRotationAfterSteps)
     wheel->getRigidBody()->setGravity(btVector3(0, 0, 0));
     physics->play();
     for (int i = 0; i < 20; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     ASSERT_EQ(SceneObject::RM_QUATERNION, busObject->getRotationMode());
     ASSERT_EQ(glm::vec3(0.0f), busObject->getRotation());
 
@@ -199,7 +199,7 @@ TEST_F(ConstraintTest, DegenerateAxesStillGiveAUsableJoint)
 
     physics->play();
     for (int i = 0; i < 30; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     for (const PhysicalBody* body : {bus, wheel, door})
     {
         const glm::vec3 p = origin(body);
@@ -228,7 +228,7 @@ TEST_F(ConstraintTest, AdoptedConstraintLetsItsBodiesCollideAndIsTornDownWithThe
     EXPECT_EQ(1, physics->getDynamicsWorld()->getNumConstraints());
     EXPECT_EQ(joint->Constraint::getBulletConstraint(), physics->getDynamicsWorld()->getConstraint(0));
     physics->play();
-    physics->simulate(STEP);
+    physics->simulate(kStep);
     // The manager owns it again: the fixture's teardown deletes it (the
     // sanitizer build would report a leak or a double delete).
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr float STEP = 1.0f / 60.0f;
+constexpr float kStep = 1.0f / 60.0f;
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 
 bool finite(const btVector3& v)
@@ -34,7 +34,7 @@ TEST_F(PhysicsTest, StaticBodyNeverMovesItsObjectButFollowsIt)
 
     physics->play();
     for (int i = 0; i < 90; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     EXPECT_EQ(glm::vec3(0.0f, 1.0f, 0.0f), table->getPosition());
     EXPECT_EQ(glm::vec3(0.0f, 0.4f, 0.0f), table->getRotation());
     EXPECT_EQ(SceneObject::RM_EULER_ANGLES, table->getRotationMode());
@@ -55,7 +55,7 @@ TEST_F(PhysicsTest, DynamicBodyWritesWorldPoseAsPositionAndQuaternion)
 
     physics->play();
     for (int i = 0; i < 10; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
 
     btTransform reported;
     box->getRigidBody()->getMotionState()->getWorldTransform(reported);
@@ -204,7 +204,7 @@ TEST_F(PhysicsTest, UnusableSizesAndMassesBecomeUsableBodies)
         object("thing", glm::vec3(3.0f * i, 2.0f, 0.0f))->addComponent(bodies[i]);
     physics->play();
     for (int i = 0; i < 120; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     for (PhysicalBody* body : bodies)
     {
         btVector3 low, high;

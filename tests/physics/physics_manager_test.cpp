@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr float STEP = 1.0f / 60.0f;
+constexpr float kStep = 1.0f / 60.0f;
 
 // Records the order in which objects are notified of a transform change.
 class NotifyRecorder : public Component
@@ -45,7 +45,7 @@ TEST_F(PhysicsTest, StoppedWorldTouchesNoBodyAndNoObject)
     notified.clear();
 
     EXPECT_FALSE(physics->isRunning());
-    for (float dt : {0.0f, STEP, 1.0f, 100.0f})
+    for (float dt : {0.0f, kStep, 1.0f, 100.0f})
         physics->simulate(dt);
 
     EXPECT_TRUE(notified.empty());
@@ -57,7 +57,7 @@ TEST_F(PhysicsTest, StoppedWorldTouchesNoBodyAndNoObject)
     // reports lags one internal step behind).
     physics->play();
     for (int i = 0; i < 3; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     EXPECT_LT(crate->getPosition().y, 5.0f);
     crate->removeComponent(&recorder);
 }
@@ -74,7 +74,7 @@ TEST_F(PhysicsTest, InactiveObjectStaysWhileItsBodyFallsAndZeroStepCatchesItUp)
     parent->setIsActive(false);  // the crate is inactive through its parent
     physics->play();
     for (int i = 0; i < 30; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     EXPECT_EQ(10.0f, crate->getPosition().y);
     EXPECT_LT(origin(box).y, 9.0f);
 
@@ -115,13 +115,13 @@ TEST_F(PhysicsTest, SleepingBodyWritesNothingOnceItsObjectHoldsItsPose)
     shelf->setIsActive(false);
     physics->play();
     for (int i = 0; i < 600 && box->getRigidBody()->isActive(); ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     ASSERT_FALSE(box->getRigidBody()->isActive()) << "the crate never fell asleep";
     EXPECT_EQ(glm::vec3(0.0f, 2.0f, 0.0f), crate->getPosition());
 
     shelf->setIsActive(true);
     notified.clear();
-    physics->simulate(STEP);
+    physics->simulate(kStep);
     EXPECT_FALSE(box->getRigidBody()->isActive());
     EXPECT_EQ(reported(), crate->getPosition());
     EXPECT_NEAR(0.5f, crate->getPosition().y, 0.02f);
@@ -129,7 +129,7 @@ TEST_F(PhysicsTest, SleepingBodyWritesNothingOnceItsObjectHoldsItsPose)
 
     notified.clear();
     for (int i = 0; i < 30; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     EXPECT_TRUE(notified.empty());
     EXPECT_EQ(reported(), crate->getPosition());
 
@@ -138,7 +138,7 @@ TEST_F(PhysicsTest, SleepingBodyWritesNothingOnceItsObjectHoldsItsPose)
     crate->setPosition(3.0f, 2.0f, 0.0f);
     notified.clear();
     for (int i = 0; i < 3; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     EXPECT_EQ(6u, notified.size());
     EXPECT_EQ(reported(), crate->getPosition());
     EXPECT_LT(crate->getPosition().y, 2.0f);
@@ -155,14 +155,14 @@ TEST_F(PhysicsTest, OneCallAdvancesAtMostTwoInternalSteps)
     physics->play();
 
     physics->simulate(1.0f);
-    EXPECT_NEAR(2.0f * STEP, origin(sphere).x, 1e-5f);
+    EXPECT_NEAR(2.0f * kStep, origin(sphere).x, 1e-5f);
 
     // Times that would wind the world's clock back or poison it count as 0.
     for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
         physics->simulate(bad);
-    EXPECT_NEAR(2.0f * STEP, origin(sphere).x, 1e-5f);
-    physics->simulate(STEP);
-    EXPECT_NEAR(3.0f * STEP, origin(sphere).x, 1e-5f);
+    EXPECT_NEAR(2.0f * kStep, origin(sphere).x, 1e-5f);
+    physics->simulate(kStep);
+    EXPECT_NEAR(3.0f * kStep, origin(sphere).x, 1e-5f);
 }
 
 TEST_F(PhysicsTest, RemovalMovesTheLastBodyIntoTheGapAndUpdatesInArrayOrder)
@@ -192,7 +192,7 @@ TEST_F(PhysicsTest, RemovalMovesTheLastBodyIntoTheGapAndUpdatesInArrayOrder)
 
     notified.clear();
     physics->play();
-    physics->simulate(STEP);
+    physics->simulate(kStep);
     // Each update sets position and rotation: two notifications per object.
     EXPECT_EQ((std::vector<std::string>{"body3", "body3", "body2", "body2"}), notified);
 
@@ -238,7 +238,7 @@ TEST_F(PhysicsTest, BodyJoinedInTheWorldIsNotRemovedUntilItsConstraintIsTakenBac
     EXPECT_EQ(0, physics->getConstraintsCount());
 
     physics->play();
-    physics->simulate(STEP);
+    physics->simulate(kStep);
     busObject->setPosition(5.0f, 0.0f, 0.0f);
     delete joint;
     EXPECT_TRUE(bus->getConstraints().empty());
@@ -273,7 +273,7 @@ TEST_F(PhysicsTest, DestroyedObjectsBodyForgetsItAndItsChildrenBecomeRoots)
                                                        btVector3(0, 1, 0), btVector3(1, 0, 0)));
 
     physics->play();
-    physics->simulate(STEP);
+    physics->simulate(kStep);
     scene->removeSceneObject(crate);
     scene->removeSceneObject(wheelObject);
     EXPECT_EQ(nullptr, box->getSceneObject());
@@ -286,7 +286,7 @@ TEST_F(PhysicsTest, DestroyedObjectsBodyForgetsItAndItsChildrenBecomeRoots)
     // (under the sanitizers a write into a freed object would stop here).
     const float fallenFrom = origin(box).y;
     for (int i = 0; i < 30; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     EXPECT_LT(origin(box).y, fallenFrom);
     // Moving the bus carries no freed wheel object along.
     busObject->setPosition(5.0f, 0.0f, 0.0f);
@@ -468,7 +468,7 @@ TEST_F(PhysicsTest, HingedWheelNeverTouchesTheBusBodyButRestsOnTheGround)
     physics->play();
     for (int i = 0; i < 120; ++i)
     {
-        physics->simulate(STEP);
+        physics->simulate(kStep);
         btDispatcher* dispatcher = physics->getDynamicsWorld()->getDispatcher();
         for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
         {
@@ -526,8 +526,8 @@ TEST_F(PhysicsTest, WriteBackLeavesTheSimulationAsBareBulletRunsIt)
     physics->play();
     for (int i = 0; i < 150; ++i)
     {
-        physics->simulate(STEP);
-        world.stepSimulation(STEP, 2, STEP);
+        physics->simulate(kStep);
+        world.stepSimulation(kStep, 2, kStep);
     }
     const btTransform& ours = box->getRigidBody()->getWorldTransform();
     const btTransform& theirs = bare.getWorldTransform();
@@ -591,7 +591,7 @@ btTransform runVehicleScene(int steps)
     physics->play();
     for (int i = 0; i < steps; ++i)
     {
-        physics->simulate(STEP);
+        physics->simulate(kStep);
         for (PhysicalBody* wheel : driven)
         {
             const btVector3 axle = wheel->getRigidBody()->getWorldTransform().getBasis().getColumn(0);

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr float STEP = 1.0f / 60.0f;
+constexpr float kStep = 1.0f / 60.0f;
 
 // A model as the loaders hand it over: arrays allocated with new[], one mesh
 // over all indices, wrapped in an RModel that takes them.
@@ -185,7 +185,7 @@ TEST_F(PhysicsTest, BoxDroppedOnTheTriangleGroundComesToRestOnIt)
 
     physics->play();
     for (int i = 0; i < 300; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     EXPECT_NEAR(0.5f, crate->getPosition().y, 0.03f);
     EXPECT_LT(box->getRigidBody()->getLinearVelocity().length(), 0.05f);
     // It lies flat on a face: its up axis is one of the box's axes.
@@ -301,7 +301,7 @@ TEST_F(PhysicsTest, GroundSplitIntoChunksHoldsBodiesAndAnswersRaysAcrossTheSeam)
     }
     physics->play();
     for (int i = 0; i < 300; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     for (size_t d = 0; d < dropped.size(); ++d)
     {
         const glm::vec3 position = dropped[d].first->getPosition();
@@ -337,7 +337,7 @@ TEST_F(PhysicsTest, ModelsWithoutTrianglesGiveAnEmptyShapeThatTouchesNothing)
                                                        COL_PLACED_OBJECT, COL_MASK_BOX));
     physics->play();
     for (int i = 0; i < 60; ++i)
-        physics->simulate(STEP);
+        physics->simulate(kStep);
     EXPECT_LT(crate->getPosition().y, -2.0f);  // fell through: there is no ground
     delete noIndices;
     delete halfTriangle;
@@ -357,7 +357,7 @@ struct Roll
     float y = 0.0f;          // at the end
 };
 
-Roll roll(PhysicsManager* physics, SceneManager* scene, float startZ, float speed, float seconds)
+Roll roll(PhysicsManager* physics, SceneManager* scene, float startZ, float speed, float seconds, bool keepAwake = false)
 {
     SceneObject* wheel = scene->addSceneObject("wheel");
     wheel->setPosition(0.3f, 0.48f, startZ);
@@ -366,13 +366,15 @@ Roll roll(PhysicsManager* physics, SceneManager* scene, float startZ, float spee
     body->getRigidBody()->setFriction(10.0f);
     body->setRestitution(0.1f);
     wheel->addComponent(body);
+    if (keepAwake)  // as a bus keeps its wheels: Bullet would put a slow wheel to sleep within 2 s
+        body->getRigidBody()->setActivationState(DISABLE_DEACTIVATION);
     body->getRigidBody()->setLinearVelocity(btVector3(0.0f, 0.0f, speed));
     body->getRigidBody()->setAngularVelocity(btVector3(speed / 0.48f, 0.0f, 0.0f));
     Roll result;
     physics->play();
     for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i)
     {
-        physics->simulate(STEP);
+        physics->simulate(kStep);
         const btVector3 centre = body->getRigidBody()->getCenterOfMassPosition();
         result.highest = std::max(result.highest, centre.y());
         result.farthest = std::max(result.farthest, centre.z());
@@ -417,6 +419,26 @@ TEST_F(PhysicsTest, AWheelRollsAcrossTheEdgesOfTriangleMeshesAsOnAPlane)
     EXPECT_GT(onMesh.farthest, 25.0f) << "it crossed the seam";
     EXPECT_LT(onMesh.highest, 0.485f);
     EXPECT_NEAR(onMesh.speed, onPlane.speed, 0.02f * onPlane.speed);
+    delete model;
+}
+
+// Nothing drives or brakes a free wheel rolling at a walking pace on level
+// ground, so it keeps its speed. It used to gain 0.03 m/s every second: the
+// ground bore it on contact points the tread had carried round behind the
+// axle.
+TEST_F(PhysicsTest, AFreeWheelRollingSlowlyOnLevelGroundKeepsItsSpeed)
+{
+    RModel* model = makeGround(40, 40);
+    for (const bool mesh : {false, true})
+    {
+        PhysicsManager* world = new PhysicsManager;
+        SceneManager* worldScene = new SceneManager(world, nullptr);
+        addGround(world, worldScene, mesh ? model : nullptr);
+        const Roll slow = roll(world, worldScene, -10.0f, 0.1f, 10.0f, true);
+        EXPECT_NEAR(slow.speed, 0.1f, 0.005f) << (mesh ? "on the mesh" : "on the plane");
+        world->drop();
+        delete worldScene;
+    }
     delete model;
 }
 

@@ -11,7 +11,7 @@
 namespace
 {
 
-const DataFileKind KIND = {"Engine", "Engine element not found! Is it correct engine file?",
+const DataFileKind kKind = {"Engine", "Engine element not found! Is it correct engine file?",
                            "the engine has no torque curve", false};
 
 // Every way a data file can fail to give its root, each with the one line
@@ -50,7 +50,7 @@ TEST(DataFile, EveryFailureGivesTheFixedLineThenOneLineNamingTheFile)
         SCOPED_TRACE(c.what);
         DataFile file;
         testing::internal::CaptureStdout();
-        const bool opened = file.open("./", c.name, KIND);
+        const bool opened = file.open("./", c.name, kKind);
         const std::string log = testing::internal::GetCapturedStdout();
         if (c.line.empty())
         {
@@ -63,7 +63,7 @@ TEST(DataFile, EveryFailureGivesTheFixedLineThenOneLineNamingTheFile)
         EXPECT_FALSE(opened);
         EXPECT_EQ(file.root(), nullptr);
         EXPECT_EQ(file.topElement("Engine"), nullptr);
-        EXPECT_EQ(log, std::string(KIND.missingRootLine) + "\n" + c.line + "\n");
+        EXPECT_EQ(log, std::string(kKind.missingRootLine) + "\n" + c.line + "\n");
     }
 }
 
@@ -131,7 +131,7 @@ TEST(DataFile, DescriptionAndBoundedNumbers)
     ScopedWorkingDirectory cwd(data.path());
 
     DataFile file;
-    ASSERT_TRUE(file.open("", "e.xml", KIND));
+    ASSERT_TRUE(file.open("", "e.xml", kKind));
     testing::internal::CaptureStdout();
     const DataFile::Description description = file.readDescription();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -154,7 +154,7 @@ TEST(DataFile, DescriptionAndBoundedNumbers)
                    "e.xml: w at \"1,200,-3\" is not a number within +-100; 100 used\n");
 
     DataFile bare;
-    ASSERT_TRUE(bare.open("", "bare.xml", KIND));
+    ASSERT_TRUE(bare.open("", "bare.xml", kKind));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(bare.readDescription().found);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Description element not found\n");

@@ -32,7 +32,7 @@ TEST(CorruptionSweep, TrueTypeThroughTheFontLoader)
     GLint widest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &widest);
     const size_t glyph = size_t(kMaxGlyphEms * kPixelSize + 2);
-    const size_t cap = RFont::GLYPHS * glyph * glyph + 2 * size_t(widest) * next_p2(kMaxGlyphEms * kPixelSize) +
+    const size_t cap = RFont::kGlyphs * glyph * glyph + 2 * size_t(widest) * next_p2(kMaxGlyphEms * kPixelSize) +
                        (size_t(1) << 20);
     const sweep::Format font{"TTF", "font.ttf", sweep::bytesOf(sample), {0, 1, 0, 0}, cap};
     const sweep::Outcome outcome = sweep::run(font, sweep::Plan{}, [](const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NullSoundDevice.h"
 #include "AllocationCounter.h"
 #include "Sweep.h"
 #include "TestSupport.h"
@@ -26,7 +27,7 @@ void* (*volatile allocateZeroed)(size_t, size_t) = std::calloc;
 TEST(CorruptionSweep, WavThroughTheSoundComponent)
 {
     // A device that mixes nothing, so that ALUT loads buffers without a sound card.
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    ASSERT_TRUE(useNullSoundDevice());
     ASSERT_TRUE(soundsystem::acquire()) << "no OpenAL null device: ALUT would never be reached";
     TempDir dir;
     ScopedWorkingDirectory inData(dir.path());

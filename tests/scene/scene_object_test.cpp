@@ -339,3 +339,21 @@ TEST(SceneObjectComponents, SetSceneObjectIgnoresNull)
     component.setSceneObject(nullptr);
     EXPECT_EQ(component.getSceneObject(), &object);
 }
+
+// The scene manager deletes every object, a sky box too, through a
+// SceneObject pointer: the derived part must go with it.
+TEST(SceneObjectLifetime, ADerivedObjectIsDestroyedWholeThroughTheBase)
+{
+    struct Derived : SceneObject
+    {
+        Derived(bool& destroyed) : SceneObject("derived", nullptr, nullptr), _destroyed(destroyed) {}
+        ~Derived() { _destroyed = true; }
+        bool& _destroyed;
+    };
+    bool destroyed = false;
+    testing::internal::CaptureStdout();
+    SceneObject* object = new Derived(destroyed);
+    delete object;
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(destroyed);
+}

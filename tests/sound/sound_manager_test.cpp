@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <list>
 #include <string>
 #include <thread>
 
@@ -10,6 +11,7 @@
 
 #include "Graphics/CameraStatic.h"
 #include "Graphics/GraphicsManager.h"
+#include "NullSoundDevice.h"
 #include "TestSupport.h"
 #include "TestWav.h"
 #include "scene/SceneObject.h"
@@ -19,17 +21,7 @@
 namespace
 {
 
-// OpenAL Soft's null device mixes in real time without any output, so these
-// tests run on machines without a sound card. The driver list is read once
-// per process, before the first device is opened.
-const bool kNullDevice = setenv("ALSOFT_DRIVERS", "null", 1) == 0;
-
-glm::vec3 sourcePosition(const SoundComponent* sound)
-{
-    glm::vec3 p(0.0f);
-    alGetSource3f(sound->getSource(), AL_POSITION, &p.x, &p.y, &p.z);
-    return p;
-}
+const bool kNullDevice = useNullSoundDevice();
 
 // A data folder with a looping tone and a short blip, and a sound manager.
 class SoundTest : public ::testing::Test
@@ -235,23 +227,29 @@ TEST_F(SoundTest, WithoutACameraDistancesCountFromTheOriginAndTheListenerStays)
     expectVecNear({o[0], o[1], o[2]}, {0, 0, -1});
 }
 
-TEST_F(SoundTest, RefusedAndMissingFilesGiveOneLineAndASilentComponent)
+// A refused file is reported as a file the sound library could not load,
+// with the error it would have given, and then with what was wrong.
+TEST_F(SoundTest, RefusedAndMissingFilesGiveTheLoadErrorAWhyAndASilentComponent)
 {
     dir.write("broken.wav", testwav::wav(1, 16, 22050, 100).substr(0, 100));
     dir.write("huge-alloc.wav", readFile(hostileDir() + "/snd/huge-alloc.wav"));
     dir.write("overread.au", readFile(hostileDir() + "/snd/overread.au"));
+    const std::string unsupported = "Error loading file: 'Unsupported file type'\n";
+    const std::string unreadable = "Error loading file: 'I/O error'\n";
     const struct
     {
         const char* file;
+        const std::string& error;
         const char* line;
     } cases[] = {
-        {"broken.wav", "Sound refused: broken.wav is a WAV file cut short: its header declares 244 bytes, the file has 100"},
-        {"huge-alloc.wav", "Sound refused: huge-alloc.wav is a WAV file cut short: its header declares 844 bytes, "
-                           "the file has 204"},
-        {"overread.au", "Sound refused: overread.au is a Sun .au file; only WAV sounds are accepted"},
-        {"missing.wav", "Sound refused: missing.wav does not exist or is not a file"},
-        {"../tone.wav", "Sound refused, path outside the data folder: \"../tone.wav\""},
-        {"/etc/passwd", "Sound refused, path outside the data folder: \"/etc/passwd\""},
+        {"broken.wav", unsupported,
+         "Sound refused: broken.wav is a WAV file cut short: its header declares 244 bytes, the file has 100"},
+        {"huge-alloc.wav", unsupported,
+         "Sound refused: huge-alloc.wav is a WAV file cut short: its header declares 844 bytes, the file has 204"},
+        {"overread.au", unsupported, "Sound refused: overread.au is a Sun .au file; only WAV sounds are accepted"},
+        {"missing.wav", unreadable, "Sound refused: missing.wav does not exist or is not a file"},
+        {"../tone.wav", unreadable, "Sound refused, path outside the data folder: \"../tone.wav\""},
+        {"/etc/passwd", unreadable, "Sound refused, path outside the data folder: \"/etc/passwd\""},
     };
     for (const auto& c : cases)
     {
@@ -260,13 +258,38 @@ TEST_F(SoundTest, RefusedAndMissingFilesGiveOneLineAndASilentComponent)
         SoundComponent* sound = manager->addSoundComponent(new SoundComponent(c.file, ST_ENVIRONMENT, true));
         const std::string err = testing::internal::GetCapturedStderr();
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(err, std::string(c.line) + "\n");
+        EXPECT_EQ(err, c.error + c.line + "\n");
         EXPECT_EQ(out, std::string("Engine sound: ") + c.file + "\n??? SoundComponend - Constructor\nBuffer0\n");
         EXPECT_EQ(sound->getBuffer(), 0u);
         manager->update();
         sound->play();
         EXPECT_FALSE(sound->isPlaying()) << c.file;
     }
+}
+
+// An environment sound in range plays; once its object is destroyed the
+// manager stops and deletes it, and once it is only taken off a living
+// object it stays registered but silent: neither plays on from the origin.
+TEST_F(SoundTest, ASoundStopsWithItsObjectAndGoesWhenTheObjectGoes)
+{
+    SoundComponent* kept = placeSound("tone.wav", ST_ENVIRONMENT, true, {1, 0, 0}, 10.0f);
+    SoundComponent* dropped = placeSound("blip.wav", ST_ENVIRONMENT, true, {-1, 0, 0}, 10.0f);
+    manager->update();
+    ASSERT_TRUE(kept->isPlaying());
+    ASSERT_TRUE(dropped->isPlaying());
+    EXPECT_EQ(dropped->getSoundManager(), manager);
+
+    const ALuint droppedSource = dropped->getSource();
+    testing::internal::CaptureStdout();
+    objects[1].reset();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(manager->getSoundComponents(), std::list<SoundComponent*>{kept});
+    EXPECT_FALSE(alIsSource(droppedSource));
+
+    objects[0]->removeComponent(kept);
+    manager->update();
+    EXPECT_FALSE(kept->isPlaying());
+    EXPECT_EQ(manager->getSoundComponents().size(), 1u);
 }
 
 // At shutdown the sound manager goes before the scene objects that carried

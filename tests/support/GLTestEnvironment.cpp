@@ -1,5 +1,6 @@
 #include "GLTestEnvironment.h"
 
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include <GLFW/glfw3.h>
 
 #include "Graphics/OGLDriver.h"
+#include "application/HiddenContext.h"
 
 namespace
 {
@@ -47,37 +49,19 @@ void pinGraphicsDriver()
 void GLTestEnvironment::SetUp()
 {
     glfwSetErrorCallback(printGlfwError);
-    if (!glfwInit())
-    {
-        fprintf(stderr, "OpenGL tests need a display (run them under xvfb-run)\n");
-        std::exit(1);
-    }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    testWindow = glfwCreateWindow(64, 64, "Lindora tests", nullptr, nullptr);
+    // The program's own hidden context, so the tests draw on what the
+    // benchmarks and fuzzers draw on.
+    testWindow = openHiddenContext(program_invocation_short_name);
     if (testWindow == nullptr)
-    {
-        fprintf(stderr, "OpenGL tests could not open a hidden 3.3 core window\n");
         std::exit(1);
-    }
-    glfwMakeContextCurrent(testWindow);
     pinGraphicsDriver();
-    if (!OGLDriver::getInstance()->initialize())
-    {
-        fprintf(stderr, "OpenGL tests could not initialise the driver\n");
-        std::exit(1);
-    }
 }
 
 void GLTestEnvironment::TearDown()
 {
     OGLDriver::getInstance()->release();
-    glfwDestroyWindow(testWindow);
+    closeHiddenContext(testWindow);
     testWindow = nullptr;
-    glfwTerminate();
 }
 
 GLFWwindow* GLTestEnvironment::window()

@@ -2,6 +2,7 @@
 // fixed steps of 1/60 s. The models need the test binary's OpenGL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "scene/Helpers.h"
 #include "../../bench/drive/DriveRig.h"
 #include "Graphics/Light.h"
 #include "TestSupport.h"
@@ -380,6 +382,54 @@ TEST_F(BusDriveTest, DoorsSwingToTheirLimitsAndBack)
     world.bus->doorOpenClose(7);  // no door in that group
 }
 
+// The leaf, the guide arm and the driven arm close a loop of four hinges; where
+// that loop nears the point at which the guide arm and the leaf's two pins
+// line up, the joints barely fix the leaf's turn on its arm and it wanders
+// while the driven arm sits at its limit.
+TEST_F(BusDriveTest, ASwingDoorStandsStillOpenAndClosed)
+{
+    drive::World world(kBus);
+    world.settle(1.0f);
+    DoorSE* middle = dynamic_cast<DoorSE*>(world.bus->getDoor(1));
+    ASSERT_NE(middle, nullptr);
+    std::vector<btRigidBody*> parts;
+    for (const char* name : {"doorMiddleArm", "doorMiddleArm2", "doorMiddle"})
+    {
+        SceneObject* object = world.scene->getSceneObject(name);
+        ASSERT_NE(object, nullptr) << name;
+        parts.push_back(static_cast<PhysicalBody*>(object->getComponent(CT_PHYSICAL_BODY))->getRigidBody());
+    }
+    // Turning speed of the fastest part on the bus, and how far the leaf
+    // turns on its arm, over `seconds`.
+    auto watch = [&](float seconds, float& fastest, float& leafTurn) {
+        fastest = 0.0f;
+        float low = hingeAngle(middle->getHinge2()), high = low;
+        for (float t = 0.0f; t < seconds; t += kStep)
+        {
+            world.step();
+            const btVector3 bus = world.chassis()->getAngularVelocity();
+            for (btRigidBody* part : parts)
+                fastest = std::max(fastest, (part->getAngularVelocity() - bus).length());
+            low = std::min(low, hingeAngle(middle->getHinge2()));
+            high = std::max(high, hingeAngle(middle->getHinge2()));
+        }
+        leafTurn = high - low;
+    };
+    float fastest = 0.0f, leafTurn = 0.0f;
+    for (const char* how : {"open", "closed"})
+    {
+        SCOPED_TRACE(how);
+        world.bus->doorOpenClose(2);
+        world.settle(2.5f);  // it takes about one
+        watch(2.0f, fastest, leafTurn);
+        // The hinges' limits let a part tick by a ten-thousandth of a radian
+        // now and then (0.02 rad/s for one step); a wandering leaf turns at
+        // tenths of a radian a second.
+        EXPECT_LT(fastest, 0.05f) << "rad/s";
+        EXPECT_LT(leafTurn, 0.005f) << "rad";
+    }
+}
+
 TEST_F(BusDriveTest, SteeringStepsToTheLockAndTurnsTheSteeringWheelPerSteeredWheel)
 {
     drive::World world(kBus);
@@ -629,7 +679,6 @@ void driveUpTo(drive::World& world, float speed)
 // the short way, not thrown round the long way.
 TEST_F(BusDriveTest, TheHandBrakeSetJustShortOfHalfATurnStillStopsTheBus)
 {
-    const float pi = 3.1415927f;
     drive::World world(kBus);
     driveUpTo(world, 8.0f);
     ASSERT_GT(world.forwardSpeed(), 7.5f);
@@ -650,8 +699,8 @@ TEST_F(BusDriveTest, TheHandBrakeSetJustShortOfHalfATurnStillStopsTheBus)
         for (size_t i = 0; i < last.size() && !found; ++i)
         {
             const float angle = world.bus->getWheel(i)->suspension->getSpinAngle();
-            const float direction = std::remainder(angle - last[i], 2.0f * pi) > 0.0f ? 1.0f : -1.0f;
-            found = direction * angle > pi - 0.03f;
+            const float direction = std::remainder(angle - last[i], 2.0f * kPi) > 0.0f ? 1.0f : -1.0f;
+            found = direction * angle > kPi - 0.03f;
             last[i] = angle;
         }
     }

@@ -11,6 +11,7 @@
 #include <AL/al.h>
 
 #include "../../bench/drive/DriveRig.h"
+#include "NullSoundDevice.h"
 #include "TestSupport.h"
 #include "physics/PhysicalBodyStaticPlane.h"
 #include "sound/SoundComponent.h"
@@ -19,22 +20,7 @@
 
 namespace
 {
-// Read once per process, before the first device is opened.
-const bool kNullDevice = setenv("ALSOFT_DRIVERS", "null", 1) == 0;
-
-glm::vec3 sourcePosition(const SoundComponent* sound)
-{
-    glm::vec3 p(0.0f);
-    alGetSource3f(sound->getSource(), AL_POSITION, &p.x, &p.y, &p.z);
-    return p;
-}
-
-float sourcePitch(const SoundComponent* sound)
-{
-    ALfloat pitch = -1.0f;
-    alGetSourcef(sound->getSource(), AL_PITCH, &pitch);
-    return pitch;
-}
+const bool kNullDevice = useNullSoundDevice();
 
 class BusSoundTest : public ::testing::Test
 {

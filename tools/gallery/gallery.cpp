@@ -35,6 +35,8 @@
 #include "Graphics/RModel.h"
 #include "Graphics/RenderObject.h"
 #include "Graphics/Renderer.h"
+#include "application/GameWorld.h"
+#include "application/HiddenContext.h"
 #include "gui/GUIManager.h"
 #include "gui/Label.h"
 #include "resources/Log.h"
@@ -46,10 +48,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr int TILE = 256;
-constexpr int COLUMNS = 4;
+constexpr int kTile = 256;
+constexpr int kColumns = 4;
 // Dark grey: the background of the sheet and the frame between thumbnails.
-constexpr unsigned char BACKGROUND = 40;
+constexpr unsigned char kBackground = 40;
 
 struct Framebuffer
 {
@@ -135,37 +137,7 @@ bool parseArguments(int argc, char** argv, Options& options)
     return true;
 }
 
-// A hidden window whose 3.3 core context the driver is initialised on; null,
-// with a line saying what is missing, when there is none.
-GLFWwindow* openContext()
-{
-    if (!glfwInit())
-    {
-        logError("gallery: needs a display (run it under xvfb-run)");
-        return nullptr;
-    }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "gallery", nullptr, nullptr);
-    if (window == nullptr)
-    {
-        logError("gallery: no OpenGL 3.3 core context");
-        glfwTerminate();
-        return nullptr;
-    }
-    glfwMakeContextCurrent(window);
-    if (!OGLDriver::getInstance()->initialize())
-    {
-        logError("gallery: the OpenGL driver could not be initialised");
-        glfwTerminate();
-        return nullptr;
-    }
-    return window;
-}
-
-// The PNG being assembled: COLUMNS thumbnails a row, top-down rows.
+// The PNG being assembled: kColumns thumbnails a row, top-down rows.
 struct ContactSheet
 {
     int width;
@@ -173,8 +145,8 @@ struct ContactSheet
     std::vector<unsigned char> pixels;
 
     explicit ContactSheet(size_t count)
-        : width(COLUMNS * TILE), height((static_cast<int>(count) + COLUMNS - 1) / COLUMNS * TILE),
-          pixels(static_cast<size_t>(width) * height * 4, BACKGROUND)
+        : width(kColumns * kTile), height((static_cast<int>(count) + kColumns - 1) / kColumns * kTile),
+          pixels(static_cast<size_t>(width) * height * 4, kBackground)
     {
         // Opaque: the grey shows where a model could not be drawn.
         for (size_t i = 3; i < pixels.size(); i += 4)
@@ -185,16 +157,16 @@ struct ContactSheet
     // frame on its top and left edges.
     void place(size_t index, const std::vector<unsigned char>& tile)
     {
-        const int column = static_cast<int>(index) % COLUMNS, row = static_cast<int>(index) / COLUMNS;
-        for (int y = 0; y < TILE; ++y)
+        const int column = static_cast<int>(index) % kColumns, row = static_cast<int>(index) / kColumns;
+        for (int y = 0; y < kTile; ++y)
         {
             // OpenGL's rows run bottom-up, the PNG's top-down.
-            const unsigned char* source = &tile[static_cast<size_t>(TILE - 1 - y) * TILE * 4];
-            unsigned char* target = &pixels[(static_cast<size_t>(row * TILE + y) * width + column * TILE) * 4];
-            std::copy(source, source + TILE * 4, target);
+            const unsigned char* source = &tile[static_cast<size_t>(kTile - 1 - y) * kTile * 4];
+            unsigned char* target = &pixels[(static_cast<size_t>(row * kTile + y) * width + column * kTile) * 4];
+            std::copy(source, source + kTile * 4, target);
             if (y == 0)
-                std::fill(target, target + TILE * 4, BACKGROUND);
-            target[0] = target[1] = target[2] = BACKGROUND;
+                std::fill(target, target + kTile * 4, kBackground);
+            target[0] = target[1] = target[2] = kBackground;
         }
     }
 };
@@ -215,13 +187,13 @@ class Studio
 {
 public:
     Studio()
-        : _renderer(new Renderer(TILE, TILE)),
+        : _renderer(new Renderer(kTile, kTile)),
           _scene(nullptr, nullptr),
           _graphics(GraphicsManager::getInstance()),
           _font(ResourceManager::getInstance()->loadFont("fonts/arial.ttf", 32))
     {
         _cameraObject = _scene.addSceneObject("gallery camera");
-        _camera = _graphics->addCameraStatic(TILE, TILE, 45.0f, 0.1f, 1000.0f);
+        _camera = _graphics->addCameraStatic(kTile, kTile, 45.0f, 0.1f, 1000.0f);
         _cameraObject->addComponent(_camera);
         _sun = _scene.addSceneObject("gallery light");
         _sun->addComponent(_graphics->addDirectionalLight(glm::vec3(1.0f), 0.45f, 0.75f));
@@ -241,11 +213,11 @@ public:
         caption(gui, path, *model);
 
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
-        glViewport(0, 0, TILE, TILE);
+        glViewport(0, 0, kTile, kTile);
         _renderer->render(_graphics->getRenderData());
         _renderer->renderGUI(gui.getGUIRenderList());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, TILE, TILE, GL_RGBA, GL_UNSIGNED_BYTE, tile.data());
+        glReadPixels(0, 0, kTile, kTile, GL_RGBA, GL_UNSIGNED_BYTE, tile.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         _scene.removeSceneObject(object);
     }
@@ -310,13 +282,13 @@ bool drawSheet(const std::vector<std::string>& models, const std::set<std::strin
                std::vector<std::string>& failures)
 {
     Framebuffer framebuffer;
-    if (!framebuffer.create(TILE, TILE))
+    if (!framebuffer.create(kTile, kTile))
     {
         logError("gallery: cannot make a framebuffer");
         return false;
     }
     Studio studio;
-    std::vector<unsigned char> tile(static_cast<size_t>(TILE) * TILE * 4);
+    std::vector<unsigned char> tile(static_cast<size_t>(kTile) * kTile * 4);
     for (size_t index = 0; index < models.size(); ++index)
     {
         const std::string& path = models[index];
@@ -356,13 +328,13 @@ int report(const ContactSheet& sheet, const std::string& output, size_t modelCou
     return status;
 }
 
-// Everything cached goes while the context is still current.
-void shutDown()
+// Everything cached goes while the context is still current, as the
+// program's own shutdown does it.
+void shutDown(GLFWwindow* window)
 {
-    GraphicsManager::getInstance()->release();
-    ResourceManager::getInstance()->clear();
+    releaseSharedAssets();
     OGLDriver::getInstance()->release();
-    glfwTerminate();
+    closeHiddenContext(window);
 }
 
 }  // namespace
@@ -385,7 +357,8 @@ int main(int argc, char** argv)
         logError("gallery: no 3DS models below ", options.dataDir);
         return 1;
     }
-    if (openContext() == nullptr)
+    GLFWwindow* window = openHiddenContext("gallery");
+    if (window == nullptr)
         return 2;
 
     ContactSheet sheet(models.size());
@@ -393,6 +366,6 @@ int main(int argc, char** argv)
     if (!drawSheet(models, options.needHull, sheet, failures))
         return 2;
     const int status = report(sheet, options.output, models.size(), failures);
-    shutDown();
+    shutDown(window);
     return status;
 }

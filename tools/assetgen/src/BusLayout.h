@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "Maths.h"
+
 // The measurements of the city bus that both its model and its livery are
 // drawn from, so that windows, doors and wheel arches in the paint line up
 // with the openings in the body. Bus coordinates: metres, +y up, the front
@@ -16,7 +18,6 @@
 namespace bus
 {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kHalfWidth = 1.275f;
 constexpr float kFrontZ = 6.0f;
 constexpr float kRearZ = -6.0f;

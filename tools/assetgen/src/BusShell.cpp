@@ -47,12 +47,12 @@ struct Interval
 
 float frontCornerShare()
 {
-    return 0.5f * bus::kPi * bus::kFrontRadius / bus::frontLength();
+    return 0.5f * kPi * bus::kFrontRadius / bus::frontLength();
 }
 
 float rearCornerShare()
 {
-    return 0.5f * bus::kPi * bus::kRearRadius / bus::rearLength();
+    return 0.5f * kPi * bus::kRearRadius / bus::rearLength();
 }
 
 Sample sideSample(int side, float z)

@@ -1,6 +1,7 @@
 // The map's height field.
 #include <cmath>
 
+#include "Maths.h"
 #include "Noise.h"
 #include "Textures.h"
 
@@ -56,7 +57,7 @@ Image heightMap(int size)
         // The ramp: flat across, a cosine along; it blends into the hills at
         // its sides and fades out past the terrace's road.
         float along = glm::clamp((z - 5.0f) / 90.0f, 0.0f, 1.0f);
-        float rampHeight = top * 0.5f * (1.0f - std::cos(along * 3.14159265f));
+        float rampHeight = top * 0.5f * (1.0f - std::cos(along * kPi));
         float blend = noise::smoothstep(14.0f, 8.0f, std::abs(x - 105.0f)) * noise::smoothstep(130.0f, 120.0f, z) *
                       noise::smoothstep(-20.0f, -10.0f, z);
         height = glm::mix(height, rampHeight, blend);

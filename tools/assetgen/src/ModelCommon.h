@@ -3,13 +3,12 @@
 
 #include <string>
 
+#include "Maths.h"
 #include "Model3ds.h"
 #include "Shapes.h"
 
 namespace models
 {
-
-constexpr float kPi = 3.1415927f;
 
 // A textured material: white colours so the texture shows as painted.
 inline MaterialDef textured(const std::string& name, const std::string& texture, float shininess = 0.08f,

@@ -107,16 +107,18 @@ ModelBuilder doorArm()
 
 ModelBuilder doorArm2()
 {
-    // The guide arm: one link from its pivot (the origin) to the leaf, with
-    // short pins at both ends.
+    // The guide arm: one link from its pivot (the origin) back and out to
+    // its pin on the leaf, with short pins at both ends.
     ModelBuilder model;
     model.addMaterial(coloured("ArmMetal", glm::vec3(0.55f, 0.56f, 0.58f), 0.4f, 0.6f));
     model.addMaterial(collisionMaterial());
     MeshBuilder& mesh = model.mesh("arm2");
-    addTube(mesh, "ArmMetal", {{0.0f, 0.0f, 0.0f}, {-0.10f, 0.0f, 0.40f}}, 0.016f, 8, 1.0f, true);
+    const glm::vec3 pin(-0.15f, 0.0f, -0.15f);
+    addTube(mesh, "ArmMetal", {{0.0f, 0.0f, 0.0f}, pin}, 0.016f, 8, 1.0f, true);
     addTube(mesh, "ArmMetal", {{0.0f, -0.06f, 0.0f}, {0.0f, 0.06f, 0.0f}}, 0.02f, 8, 1.0f, true);
-    addTube(mesh, "ArmMetal", {{-0.10f, -0.06f, 0.40f}, {-0.10f, 0.06f, 0.40f}}, 0.02f, 8, 1.0f, true);
-    addHullBox(model.mesh("hull"), {-0.13f, -0.06f, -0.03f}, {0.03f, 0.06f, 0.43f});
+    addTube(mesh, "ArmMetal", {pin + glm::vec3(0.0f, -0.06f, 0.0f), pin + glm::vec3(0.0f, 0.06f, 0.0f)}, 0.02f, 8,
+            1.0f, true);
+    addHullBox(model.mesh("hull"), {-0.18f, -0.06f, -0.18f}, {0.03f, 0.06f, 0.03f});
     return model;
 }
 

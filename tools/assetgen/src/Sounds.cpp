@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Dsp.h"
+#include "Maths.h"
 #include "Noise.h"
 
 namespace sounds
@@ -235,7 +236,7 @@ std::vector<float> door(int rate, const DoorShape& shape)
         if (t < 0.05f || t > shape.thudAt)
             continue;
         float u = (t - 0.05f) / (shape.thudAt - 0.05f);
-        float env = std::sin(u * 3.1415927f);
+        float env = std::sin(u * kPi);
         float rattle = 0.75f + 0.25f * std::sin(kTwoPi * 17.0f * t);
         out[i] += 0.35f * env * rattle * rumble[i];
     }

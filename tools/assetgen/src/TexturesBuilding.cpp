@@ -1,6 +1,7 @@
 // Walls, roofs, windows and shop fronts.
 #include <cmath>
 
+#include "Maths.h"
 #include "Noise.h"
 #include "Text.h"
 #include "TextureTools.h"
@@ -324,7 +325,7 @@ Image awning(glm::vec4 stripe, glm::vec4 ground)
     // The valance's hem: a white piping that swings between the stripes.
     for (float x = 0.0f; x < static_cast<float>(w); x += 1.0f)
     {
-        auto hem = [](float px) { return 228.0f + 20.0f * std::abs(std::sin(px / 32.0f * 3.1415927f)); };
+        auto hem = [](float px) { return 228.0f + 20.0f * std::abs(std::sin(px / 32.0f * kPi)); };
         img.drawLine({x, hem(x)}, {x + 1.0f, hem(x + 1.0f)}, 3.0f, glm::vec4(0.95f, 0.95f, 0.92f, 1.0f), true);
     }
     img.fillRect(0, 222, static_cast<float>(w), 225, glm::vec4(0.0f, 0.0f, 0.0f, 0.35f));

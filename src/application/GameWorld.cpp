@@ -1,0 +1,264 @@
+#include "application/GameWorld.h"
+
+#include <iostream>
+
+#include "Graphics/CameraFPS.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/Light.h"
+#include "Graphics/LoadTexture.h"
+#include "Graphics/RTexture.h"
+#include "Graphics/Renderer.h"
+#include "gui/GUIManager.h"
+#include "gui/Image.h"
+#include "gui/Label.h"
+#include "physics/PhysicsManager.h"
+#include "resources/ResourceManager.h"
+#include "scene/Helpers.h"
+#include "scene/SceneManager.h"
+#include "sound/SoundManager.h"
+#include "vehicle/Bus.h"
+#include "vehicle/Engine.h"
+#include "vehicle/Gearbox.h"
+
+const char* const kGameTitle = "Lindora";
+
+DriverInput GameWorld::driverInput() const
+{
+    return DriverInput{bus, camera, physics, lights.sun, lights.spot, display.engineState};
+}
+
+void createManagers(GameWorld& world)
+{
+    world.physics = new PhysicsManager;
+    world.sound = new SoundManager;
+    world.scene = new SceneManager(world.physics, world.sound);
+}
+
+void placeBusAtStart(Bus& bus, SceneManager& scene)
+{
+    SceneObject* busObject = bus.getSceneObject();
+    if (busObject == nullptr)
+        return;
+    const BusStart& start = scene.getBusStart();
+    busObject->setPosition(start.position);
+    busObject->setRotation(start.rotation.x, degToRad(start.rotation.y), start.rotation.z);
+}
+
+CameraFPS* createCamera(SceneManager& scene, const GameConfig& config)
+{
+    SceneObject* cameraObject = scene.addSceneObject("cam1");
+    CameraFPS* camera =
+        GraphicsManager::getInstance()->addCameraFPS(config.windowWidth, config.windowHeight, 45.0f, 0.1f, 1000.0f);
+    cameraObject->addComponent(camera);
+    camera->setRotationSpeed(0.001f);
+    camera->setMoveSpeed(8.0f);
+    cameraObject->setRotation(0.0f, degToRad(-90.0f), 0.0f);
+    cameraObject->setPosition(169.0f, 7.0f, -151.0f);
+    return camera;
+}
+
+WorldLights createLights(SceneManager& scene)
+{
+    GraphicsManager* graphics = GraphicsManager::getInstance();
+    const glm::vec3 white(1.0f, 1.0f, 1.0f);
+    WorldLights lights;
+
+    lights.sun = scene.addSceneObject("light");
+    lights.sun->addComponent(graphics->addDirectionalLight(white, 0.5f, 0.5f));
+    lights.sun->setPosition(0.0f, 20.0f, 0.0f);
+    lights.sun->setRotation(-0.62831855f, 1.5707964f, 0.0f);
+
+    const LightAttenuation lampAttenuation(1.0f, 0.1f, 0.01f);
+    const glm::vec3 lampPositions[3] = {{0.0f, 4.0f, 5.0f}, {0.0f, 4.5f, 0.0f}, {0.0f, 4.0f, -5.0f}};
+    const char* lampNames[3] = {"point1", "point2", "point3"};
+    for (int i = 0; i < 3; ++i)
+    {
+        SceneObject* lamp = scene.addSceneObject(lampNames[i]);
+        lamp->addComponent(graphics->addPointLight(white, 0.0f, 0.2f, lampAttenuation));
+        lamp->setPosition(lampPositions[i]);
+        lamp->setIsActive(false);
+        lights.lamps[i] = lamp;
+    }
+
+    lights.spot = scene.addSceneObject("spot");
+    lights.spot->addComponent(graphics->addSpotLight(white, 0.1f, 0.4f, degToRad(20.0f),
+                                                     LightAttenuation(1.0f, 0.0014f, 0.000007f)));
+    lights.spot->setPosition(0.0f, 5.0f, 5.0f);
+    lights.spot->setRotation(0.0f, 0.0f, degToRad(-45.0f));
+    lights.spot->setIsActive(false);
+    return lights;
+}
+
+RTextureCubeMap* createSky(SceneManager& scene)
+{
+    const char* faces[6] = {"Skybox/rt.bmp", "Skybox/lt.bmp", "Skybox/up.bmp",
+                            "Skybox/dn.bmp", "Skybox/ft.bmp", "Skybox/bk.bmp"};
+    RTextureCubeMap* cubeMap = loadTextureCubeMap(faces, true);
+    scene.addSky(cubeMap);
+    return cubeMap;
+}
+
+Display createDisplay(const GameConfig& config)
+{
+    Display display;
+    display.gui = new GUIManager;
+    ResourceManager* resources = ResourceManager::getInstance();
+
+    RTexture2D* logoTexture = resources->loadTexture("opengl_logo.png");
+    display.logo = display.gui->addImage(logoTexture);
+    display.logo->setPosition(0.0f, static_cast<float>(config.windowHeight) - logoTexture->getSize().y / 2.0f, 0.0f);
+    display.logo->setScale(0.3f, 0.3f);
+
+    RFont* font = resources->loadFont("fonts/arial.ttf", 32);
+    if (font == nullptr)
+        std::cout << "Font fonts/arial.ttf could not be read; the display shows no text" << std::endl;
+
+    auto addLabel = [&](const std::string& text, float y) {
+        Label* label = display.gui->addLabel(font, text);
+        label->setColor(glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+        label->scale(0.6f, 0.6f);
+        label->setPosition(10.0f, y, 0.0f);
+        return label;
+    };
+    display.title = addLabel(kGameTitle, static_cast<float>(config.windowHeight - 20));
+    display.engineState = addLabel("Engine off", 70.0f);
+    display.gearRatio = addLabel("0", 55.0f);
+    display.rpm = addLabel("0", 40.0f);
+    display.throttle = addLabel("0", 25.0f);
+    display.torque = addLabel("0", 10.0f);
+    return display;
+}
+
+void loadBusAndMap(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone)
+{
+    // The bus is built before the map and then put at the map's start.
+    world.bus = new Bus(world.scene, world.physics, world.sound, config.busModel);
+    if (phaseDone)
+        phaseDone("bus");
+    world.scene->setLoadPhaseCallback(phaseDone);
+    world.scene->loadScene(config.mapName);
+    world.scene->setLoadPhaseCallback(nullptr);
+    placeBusAtStart(*world.bus, *world.scene);
+}
+
+void buildWorld(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone)
+{
+    const auto done = [&phaseDone](const char* phase) {
+        if (phaseDone)
+            phaseDone(phase);
+    };
+    createManagers(world);
+    done("managers");
+    world.renderer = new Renderer(config.windowWidth, config.windowHeight);
+    done("shaders");
+
+    GraphicsManager::getInstance()->setWindDirection(glm::vec3(1.0f, 0.0f, 0.0f));
+    GraphicsManager::getInstance()->setWindVelocity(0.6f);
+
+    loadBusAndMap(world, config, phaseDone);
+    world.camera = createCamera(*world.scene, config);
+    world.lights = createLights(*world.scene);
+    done("camera and lights");
+    world.skyCubeMap = createSky(*world.scene);
+    done("sky");
+    world.display = createDisplay(config);
+    done("display");
+    world.sound->setActiveCamera(world.camera);
+}
+
+void startPhysics(GameWorld& world)
+{
+    world.physics->play();
+}
+
+void stopPhysics(GameWorld& world)
+{
+    world.physics->stop();
+}
+
+void simulationStep(GameWorld& world, float dt)
+{
+    world.physics->simulate(dt);
+    world.bus->updatePhysics(dt);
+    GraphicsManager::getInstance()->update(dt);
+}
+
+void updateAfterSteps(GameWorld& world)
+{
+    world.sound->update();
+    showReadouts(world.display, world.bus, world.readout);
+}
+
+void showReadouts(const Display& display, const Bus* bus, std::stringstream& readout)
+{
+    const Gearbox* gearbox = bus != nullptr ? bus->getGearbox() : nullptr;
+    const Engine* engine = bus != nullptr ? bus->getEngine() : nullptr;
+    const struct
+    {
+        Label* label;
+        const char* prefix;
+        float value;
+    } readouts[] = {
+        {display.gearRatio, "Gear ratio: ", gearbox != nullptr ? gearbox->currentRatio() : 0.0f},
+        {display.rpm, "RPM: ", engine != nullptr ? engine->getCurrentRPM() : 0.0f},
+        {display.throttle, "Throttle: ", engine != nullptr ? engine->getThrottle() : 0.0f},
+        {display.torque, "Torque: ", engine != nullptr ? engine->getCurrentTorque() : 0.0f},
+    };
+    for (const auto& shown : readouts)
+    {
+        readout.str("");
+        readout << shown.value;
+        shown.label->setText(shown.prefix + readout.str());
+    }
+}
+
+void drawFrame(GameWorld& world)
+{
+    // The renderer deletes both lists.
+    world.renderer->render(GraphicsManager::getInstance()->getRenderData());
+    world.renderer->renderGUI(world.display.gui->getGUIRenderList());
+}
+
+void releaseSimulation(GameWorld& world)
+{
+    // The bus first: its doors, wheels and sounds refer to the managers.
+    if (world.bus != nullptr)
+        world.bus->drop();
+    if (world.sound != nullptr)
+        world.sound->drop();
+    if (world.physics != nullptr)
+        world.physics->drop();
+    if (world.renderer != nullptr)
+        world.renderer->drop();
+    // The scene manager holds the last reference to the physics manager.
+    delete world.scene;
+    world.bus = nullptr;
+    world.sound = nullptr;
+    world.physics = nullptr;
+    world.renderer = nullptr;
+    world.scene = nullptr;
+    world.camera = nullptr;
+    world.lights = WorldLights{};
+}
+
+void releaseAssets(GameWorld& world)
+{
+    delete world.display.gui;
+    world.display = Display{};
+    // Nothing draws the cube map any more: the sky object went with the scene.
+    delete world.skyCubeMap;
+    world.skyCubeMap = nullptr;
+    releaseSharedAssets();
+}
+
+void releaseSharedAssets()
+{
+    GraphicsManager::getInstance()->release();
+    ResourceManager::getInstance()->clear();
+}
+
+void releaseWorld(GameWorld& world)
+{
+    releaseSimulation(world);
+    releaseAssets(world);
+}

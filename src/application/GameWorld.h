@@ -1,0 +1,145 @@
+#ifndef LINDORA_APPLICATION_GAMEWORLD_H
+#define LINDORA_APPLICATION_GAMEWORLD_H
+
+// The steps that build the running world, drive it and take it down, in the
+// program's order. The program, the benchmarks, the fuzzers and the tests all
+// call these, so a world built anywhere is the world the player gets.
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "application/DriverInput.h"
+#include "application/GameConfig.h"
+
+class Bus;
+class CameraFPS;
+class GUIManager;
+class Image;
+class Label;
+class PhysicsManager;
+class RTextureCubeMap;
+class Renderer;
+class SceneManager;
+class SceneObject;
+class SoundManager;
+
+// The product title: the window's and the title label's text.
+extern const char* const kGameTitle;
+
+// The five lights of start-up, each on a scene object of its own. Only the
+// sun is on; the lamps and the spot are switched on by the driver's keys.
+struct WorldLights
+{
+    SceneObject* sun = nullptr;                         // "light"
+    SceneObject* lamps[3] = {nullptr, nullptr, nullptr}; // "point1" .. "point3"
+    SceneObject* spot = nullptr;                        // "spot"
+};
+
+// The on-screen display, in the display's pixels: origin at the lower-left
+// corner, y upwards. The GUI manager owns the logo and the labels.
+struct Display
+{
+    GUIManager* gui = nullptr;
+    Image* logo = nullptr;
+    Label* title = nullptr;
+    Label* engineState = nullptr;  // "Engine off" / "Engine on", written by the engine key
+    Label* gearRatio = nullptr;
+    Label* rpm = nullptr;
+    Label* throttle = nullptr;
+    Label* torque = nullptr;
+};
+
+// Everything start-up makes. Fields stay null for the steps not taken (a
+// fuzzer makes only the managers); releaseWorld skips what is null.
+struct GameWorld
+{
+    PhysicsManager* physics = nullptr;
+    SoundManager* sound = nullptr;
+    SceneManager* scene = nullptr;
+    Renderer* renderer = nullptr;
+    Bus* bus = nullptr;
+    CameraFPS* camera = nullptr;
+    WorldLights lights;
+    RTextureCubeMap* skyCubeMap = nullptr;  // ours to delete; null when the images could not be read
+    Display display;
+    std::stringstream readout;  // reused by the read-outs every frame
+
+    // What the driver's keys act on in this world.
+    DriverInput driverInput() const;
+};
+
+// Told the name of each start-up phase as it ends (see buildWorld): for
+// timing the load.
+using StartupPhaseCallback = std::function<void(const char* phase)>;
+
+// The physics manager, the sound manager and the scene manager over them.
+void createManagers(GameWorld& world);
+
+// The whole start-up after the OpenGL driver is up, in order: the managers,
+// the renderer (its shader programs and lights buffer), the wind, the bus,
+// the map with the bus put at its start, the camera, the five lights, the
+// sky, the on-screen display and the camera as the listener. Needs an
+// OpenGL 3.3 context and the data folder as the working directory. Bad data
+// is logged by its loader and start-up goes on with what it got.
+//
+// `phaseDone`, when set, hears "managers", "shaders", "bus", the map's own
+// phases (SceneManager::setLoadPhaseCallback), "camera and lights", "sky"
+// and "display".
+void buildWorld(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone = nullptr);
+
+// The bus from its configuration file, then the map, then the bus put at
+// the map's start: the part of buildWorld that the physics world steps.
+// Needs the managers and an OpenGL context; `phaseDone` as for buildWorld.
+void loadBusAndMap(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone = nullptr);
+// The bus's scene object to the map's start point. Only the start's y angle
+// is in degrees; x and z reach the bus as stored. The wheel and door bodies
+// joined to the bus body move with it.
+void placeBusAtStart(Bus& bus, SceneManager& scene);
+// The free-look camera on "cam1", looking along -x from above the start.
+CameraFPS* createCamera(SceneManager& scene, const GameConfig& config);
+WorldLights createLights(SceneManager& scene);
+// The six sky images as a cube map, handed to the scene as its sky. Null
+// when the images cannot be read; the clear colour then stands in.
+RTextureCubeMap* createSky(SceneManager& scene);
+// The logo, the title and the five labels the frame loop and the engine key
+// write to. A font that cannot be read leaves the labels without text, with
+// one log line.
+Display createDisplay(const GameConfig& config);
+
+// The physics world starts just before the first frame and stops just after
+// the last.
+void startPhysics(GameWorld& world);
+void stopPhysics(GameWorld& world);
+
+// One simulation step of at most 1/60 s, after the held keys are read:
+// physics (which moves every dynamic body's object), the bus's driving
+// model, the wind.
+void simulationStep(GameWorld& world, float dt);
+// Once per frame after the simulation steps: the listener and the sounds,
+// then the four read-outs.
+void updateAfterSteps(GameWorld& world);
+// The four read-outs, each a prefix and a float in the stream's default
+// format: gear ratio, engine speed, throttle and torque. A bus without its
+// gearbox or engine shows 0.
+void showReadouts(const Display& display, const Bus* bus, std::stringstream& readout);
+// The scene, then the display on top (the renderer frees both lists).
+void drawFrame(GameWorld& world);
+
+// The shutdown after the physics world has stopped: one reference each to
+// the bus, the sound manager, the physics manager and the renderer, then
+// the scene (which holds the last reference to the physics manager), then
+// releaseAssets. The OpenGL context must still be current. Leaves every
+// field null.
+void releaseWorld(GameWorld& world);
+// The first half of releaseWorld: everything but what draws.
+void releaseSimulation(GameWorld& world);
+// The second half: what draws goes while the context still exists: the
+// display, the sky's cube map, the graphics components no scene object took
+// and the cached assets (releaseSharedAssets).
+void releaseAssets(GameWorld& world);
+// The graphics manager's components and the resource cache, which any
+// program that drew through them empties before its context goes.
+void releaseSharedAssets();
+
+#endif

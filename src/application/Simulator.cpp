@@ -1,0 +1,160 @@
+#include "application/Simulator.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "application/Window.h"
+#include "Graphics/CameraFPS.h"
+#include "Graphics/OGLDriver.h"
+#include "gui/Label.h"
+
+namespace
+{
+
+// Runs for every key event while the window polls its events: every
+// switching key that is down acts (see switchKeys). The window carries the
+// driver's input of its simulator.
+void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods)
+{
+    const auto* input = static_cast<const DriverInput*>(glfwGetWindowUserPointer(window));
+    if (input != nullptr && switchKeys(windowKeys(window), *input))
+        glfwSetWindowShouldClose(window, GLFW_TRUE);
+}
+
+void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods)
+{
+}
+
+}  // namespace
+
+Simulator::~Simulator()
+{
+    shutDown();
+}
+
+void Simulator::readConfig(const std::string& fileName)
+{
+    loadGameConfig(fileName, _config);
+}
+
+bool Simulator::openWindow()
+{
+    _window = new Window;
+    if (!_window->createWindow(_config.windowWidth, _config.windowHeight, 10, 40))
+    {
+        if (Window::errorLineOpen())
+            std::fputc('\n', stderr);
+        std::fprintf(stderr, "Lindora: cannot open a %dx%d window with an OpenGL 3.3 core context; exiting.\n",
+                     _config.windowWidth, _config.windowHeight);
+        delete _window;
+        _window = nullptr;
+        return false;
+    }
+    _window->setWindowTitle(kGameTitle);
+
+    glfwSetWindowUserPointer(_window->getWindow(), &_driverInput);
+    glfwSetKeyCallback(_window->getWindow(), keyCallback);
+    glfwSetMouseButtonCallback(_window->getWindow(), mouseButtonCallback);
+    glfwSetInputMode(_window->getWindow(), GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+
+    if (!OGLDriver::getInstance()->initialize())
+    {
+        std::fprintf(stderr, "Lindora: the OpenGL driver could not be initialised; exiting.\n");
+        delete _window;
+        _window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void Simulator::buildWorld(const StartupPhaseCallback& phaseDone)
+{
+    ::buildWorld(_world, _config, phaseDone);
+    _driverInput = _world.driverInput();
+}
+
+void Simulator::startRunning()
+{
+    // Mouse look measures from the centre. The events that opening the
+    // window queued (the pointer entering it, the capture's own warp) are
+    // taken first, so the first frame does not turn the view by wherever the
+    // pointer happened to be.
+    _window->updateEvents();
+    glfwSetCursorPos(_window->getWindow(), _window->getWidth() / 2, _window->getHeight() / 2);
+
+    _lastFrameTime = glfwGetTime();
+    _frameRate.start(_lastFrameTime);
+    startPhysics(_world);
+    _running = true;
+}
+
+bool Simulator::isRunning() const
+{
+    return _window != nullptr && _window->isOpened();
+}
+
+// Once a second the frame rate goes into the window title and the title
+// label.
+void Simulator::showFrameRate(double now)
+{
+    float fps = 0.0f;
+    if (_frameRate.frame(now, fps))
+    {
+        std::ostringstream title;
+        title << kGameTitle << " | FPS: " << fps;
+        _window->setWindowTitle(title.str());
+        _world.display.title->setText(title.str());
+    }
+}
+
+// The camera turns by the cursor's offset from the window centre, and the
+// cursor goes back there.
+void Simulator::lookWithMouse()
+{
+    double cursorX = 0.0, cursorY = 0.0;
+    glfwGetCursorPos(_window->getWindow(), &cursorX, &cursorY);
+    glfwSetCursorPos(_window->getWindow(), _window->getWidth() / 2, _window->getHeight() / 2);
+    _world.camera->setRotation(static_cast<int>(cursorX), static_cast<int>(cursorY));
+}
+
+void Simulator::runFrame()
+{
+    const double now = glfwGetTime();
+    const double frameTime = now - _lastFrameTime;
+    showFrameRate(now);
+    _lastFrameTime = now;
+
+    lookWithMouse();
+    const KeyReader keys = windowKeys(_window->getWindow());
+    runSimulationSteps(frameTime, [&](float dt) {
+        readInput(keys, dt, _driverInput);
+        simulationStep(_world, dt);
+    });
+    updateAfterSteps(_world);
+    drawFrame(_world);
+
+    _window->swapBuffers();
+    _window->updateEvents();
+}
+
+void Simulator::shutDown()
+{
+    if (_running)
+    {
+        stopPhysics(_world);
+        glfwSetInputMode(_window->getWindow(), GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+        _running = false;
+    }
+    if (_window == nullptr)
+        return;
+    releaseWorld(_world);
+    OGLDriver::getInstance()->release();
+    // Nothing points at what is gone: a block of ours that the steps above
+    // failed to free is then reachable from nothing, and the sanitizer
+    // build's leak check at exit reports it instead of counting it as still
+    // in use through a stale pointer.
+    _driverInput = DriverInput{};
+    glfwSetWindowUserPointer(_window->getWindow(), nullptr);
+    delete _window;
+    _window = nullptr;
+}

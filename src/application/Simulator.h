@@ -1,0 +1,69 @@
+#ifndef LINDORA_APPLICATION_SIMULATOR_H
+#define LINDORA_APPLICATION_SIMULATOR_H
+
+#include <string>
+
+#include "application/DriverInput.h"
+#include "application/FrameTiming.h"
+#include "application/GameConfig.h"
+#include "application/GameWorld.h"
+
+class Window;
+
+// The program as the player runs it: game.xml, the window with the driver's
+// keys and mouse look, the world of GameWorld, the frame loop and the
+// shutdown, each step callable on its own in this order:
+//   readConfig, openWindow, buildWorld, startRunning, runFrame while
+//   isRunning, shutDown.
+// One per process (GLFW is), and it stays where it was made: the window's
+// key callback finds the driver's input through it.
+class Simulator
+{
+public:
+    Simulator() = default;
+    // Shuts down what is still up.
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Reads the settings; a missing or bad file leaves the defaults, with a
+    // log line.
+    void readConfig(const std::string& fileName);
+    // The window at the configured size with the input callbacks and a
+    // captured cursor, and the OpenGL driver. On failure says so in one line
+    // on standard error, leaves nothing open and returns false.
+    bool openWindow();
+    // Everything in the world (GameWorld's buildWorld); the driver's keys
+    // act on it from then on.
+    void buildWorld(const StartupPhaseCallback& phaseDone = nullptr);
+    // The clock and the physics world start just before the first frame.
+    void startRunning();
+    // Until the window's close flag is set (Escape or the close button).
+    bool isRunning() const;
+    // Frame rate in the title once a second, mouse look, the simulation
+    // steps with the held keys, sounds and read-outs, the picture, then the
+    // window's events (the key callback runs there).
+    void runFrame();
+    // Stops the physics world, frees the cursor, releases the world in the
+    // program's order, then the OpenGL driver and the window.
+    void shutDown();
+
+    const GameConfig& config() const { return _config; }
+    GameWorld& world() { return _world; }
+    Window* window() const { return _window; }
+
+private:
+    void showFrameRate(double now);
+    void lookWithMouse();
+
+    GameConfig _config;
+    Window* _window = nullptr;
+    GameWorld _world;
+    // What the driver's keys act on, filled in once the world is built.
+    DriverInput _driverInput;
+    double _lastFrameTime = 0.0;
+    FrameRateCounter _frameRate;
+    bool _running = false;
+};
+
+#endif
