@@ -53,15 +53,7 @@ echo "demo drive: loading the town"
 # The title gets its frame rate one second into the frame loop.
 wait_for_window "^Lindora \| FPS: [0-9]+$" 180
 window_area
-# Where the bus stands at the start, seen from the start camera: 29 m ahead,
-# a little left of the middle; the read-outs in the lower left corner; and
-# the middle of the view, which changes whole when the camera does.
-BUS=$(area_of 0.47 0.58 0.11 0.20)
-LABELS=$(area_of 0 0.86 0.2 0.14)
-VIEW=$(area_of 0.35 0.3 0.3 0.3)
-# The gear ratio read-out alone (its baseline 55 px above the bottom): a
-# changed digit is too small a share of all the read-outs.
-GEAR="200x18+$X0+$((Y0 + H - 55 - 15))"
+demo_areas
 
 echo "stages:"
 # The bus drops onto its wheels after loading.
@@ -76,52 +68,73 @@ sleep 3
 mark "engine idling, end"
 shot 02-engine-on
 
-# Passengers board: both door groups open, then close, one group at a time
-# so that each key is seen to move its door: a door swings for about two
-# seconds once the picture shows it moving. (The middle door's leaf keeps
-# trembling a little once open, so the picture is not waited still.)
-doors() {
-    local key
-    for key in z x; do
-        press_seen "$key" "$BUS" 30 "no door of group $key moved ($1)"
-        sleep 4
-    done
+# Passengers board: the front door (group 1, key Z), then the middle door
+# (group 2, key X) opens, and both close again. Each door is watched where its
+# leaf swings out beside the bus: open, that area differs from how it looked
+# before the key in over 5 % of its pixels (an open leaf changes a sixth of
+# them or more, the bus's own rocking under 2 %). A door is closed when its
+# area looks as it did before it opened: the middle door's leaf keeps
+# trembling a little once open, so a change from the open picture would
+# prove nothing.
+door_open() {
+    grab "$2" "$SCRATCH/$3-shut.png"
+    press "$1"
+    wait_changed "$2" "$SCRATCH/$3-shut.png" 30 0.05 || fail "the $3 door did not open within 30 s of the key $1"
 }
-doors opening
+door_close() {
+    press "$1"
+    wait_like "$2" "$SCRATCH/$3-shut.png" 30 0.05 || fail "the $3 door did not close within 30 s of the key $1"
+}
+door_open z "$FRONT_DOOR" front
+door_open x "$MIDDLE_DOOR" middle
+# A leaf swings for about two seconds once the picture shows it moving.
+sleep 3
 shot 03-doors-open
-doors closing
+door_close z "$FRONT_DOOR" front
+door_close x "$MIDDLE_DOOR" middle
 shot 04-doors-closed
 
 # Away from the stop: hand brake off, first gear (the gear ratio read-out
-# shows it), full throttle. The bus leaving the stop shows the rest.
+# shows it), full throttle, a short turn to the left, then the brake.
+# Everything that waited for the picture would cost seconds in which the bus
+# drives on, out of the view, so the drive follows the clock and its effects
+# are seen once the bus stands: it must have left its stop (with the hand
+# brake still on it only rocks on its springs; the strip across its bumper
+# then never shows plain road), and it must stand on the left side of the
+# street, where a bus driving straight on in its lane never comes (which
+# also tells a bus that stopped from one that drove out of the view).
 press space
 press_seen shift "$GEAR" 30 "the gear ratio read-out did not show first gear"
 xdotool keydown Up
 mark "full throttle in first gear"
-sleep 5
+sleep 1.5
 mark "high engine speed in first gear"
-shot 05-away-from-the-stop
-sleep 2
+sleep 1.5
 mark "high engine speed in first gear, end"
-press shift
-sleep 3
-mark "second gear"
+shot 05-away-from-the-stop
+grab "$LEFT_SIDE" "$SCRATCH/left-side.png"
 xdotool keydown Left
-sleep 1
+sleep 0.8
 xdotool keyup Left
-sleep 1
-shot 06-turning-left
 xdotool keyup Up
-
+shot 06-turning-left
+# The brake only damps the wheels' spin: the bus stands within some ten
+# seconds from this speed, whereas rolling on in gear it would hardly slow.
 xdotool keydown Down
 mark "braking"
-sleep 4
+wait_still "$STREET" "$SCRATCH/street.png" 21 0.005 || fail "the bus did not come to a stop within 21 s of braking"
 xdotool keyup Down
+shot 07-stopped
+wait_plain "$REAR" 1 0.03 || fail "the bus did not leave its stop"
+wait_changed "$LEFT_SIDE" "$SCRATCH/left-side.png" 1 0.05 || fail "the bus did not stop on the left side of the street: it did not turn"
 press space
 mark "stopped, hand brake on"
-shot 07-stopped
 
-# From the driver's seat, driving on.
+# Second gear, shifted while the camera still stands outside (seen from the
+# driver's seat, the scene behind the read-outs moves with the bus); then,
+# from the driver's seat, driving on.
+press_seen shift "$GEAR" 30 "the gear ratio read-out did not show second gear"
+mark "second gear"
 press_seen c "$VIEW" 30 "the view did not move to the driver's seat"
 press space
 xdotool keydown Up

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo drive of `./lindora run` (tools/demo.sh) on a copy of the default
-# data, checked: the bus left its stop (the frames differ where it stood and
-# nowhere else), the doors changed the picture where they are, the engine was
+# data, checked: the bus left its stop and stopped after a turn where it
+# could not have driven straight on, the camera did not move, each door
+# showed open and then closed where its leaf swings out, the engine was
 # heard once started and its pitch rose with its speed, Escape ended the
 # program with status 0 and shutdown released in its order.
 set -euo pipefail
@@ -27,34 +28,43 @@ for stage in 01-at-the-stop 02-engine-on 03-doors-open 04-doors-closed 05-away-f
 done
 
 # The demo's window: at (10, 40) of the screen (no window manager), of the
-# size game.xml asks for. The share of changed pixels in one area of two shots.
+# size game.xml asks for; the areas the demo watches in it. The share of
+# changed pixels in one area of two shots; the spread of one area of a shot.
 demo_window() { X0=10 Y0=40; read -r W H <<<"$(sed -n 's/.*Resolution x="\([0-9]*\)" y="\([0-9]*\)".*/\1 \2/p' "$WORK/game.xml")"; }
 demo_window
+demo_areas
 share_in() {
     crop "$DEMO/$2.png" "$1" "$WORK/a.png"
     crop "$DEMO/$3.png" "$1" "$WORK/b.png"
     changed_share "$WORK/a.png" "$WORK/b.png"
 }
+spread_in() {
+    crop "$DEMO/$2.png" "$1" "$WORK/a.png"
+    spread "$WORK/a.png"
+}
 at_least() { awk -v v="$1" -v m="$2" 'BEGIN { exit !(v >= m) }'; }
-# Where the bus stands at the start, 29 m ahead of the start camera; and the
-# houses on the left, which nothing moves.
-BUS=$(area_of 0.47 0.58 0.11 0.20)
-HOUSES=$(area_of 0.02 0.35 0.25 0.3)
 
-# Moved: after full throttle and a turn, the bus is no longer where it stood,
-# and the rest of the view is as it was (the camera stayed put).
-gone=$(share_in "$BUS" 04-doors-closed 06-turning-left)
-still=$(share_in "$HOUSES" 04-doors-closed 06-turning-left)
-echo "where the bus stood: $gone of the pixels changed; the houses beside: $still"
-at_least "$gone" 0.3 || fail "the bus did not leave its stop (only $gone of its area changed)"
+# Moved: away from the stop, the road where the bus's bumper was is plain;
+# stopped after the turn, the bus stands on the left side of the street,
+# which it never reaches straight on; and the houses are as they were (the
+# camera stayed put).
+rear=$(spread_in "$REAR" 05-away-from-the-stop)
+left=$(share_in "$LEFT_SIDE" 04-doors-closed 07-stopped)
+still=$(share_in "$HOUSES" 04-doors-closed 07-stopped)
+echo "where the bus's bumper was: brightness spread $rear once away; the left side of the street: $left changed once stopped; the houses: $still"
+at_least 0.03 "$rear" || fail "the bus did not leave its stop (the road where it stood has a spread of $rear)"
+at_least "$left" 0.05 || fail "the bus did not stop on the left side of the street ($left of it changed)"
 at_least 0.02 "$still" || fail "the view changed away from the bus too ($still): the camera moved?"
 
-# Doors: opening and closing both change the picture where the bus stands.
-opened=$(share_in "$BUS" 02-engine-on 03-doors-open)
-closed=$(share_in "$BUS" 03-doors-open 04-doors-closed)
-echo "doors: $opened of the bus area changed on opening, $closed on closing"
-at_least "$opened" 0.005 || fail "opening the doors did not show ($opened)"
-at_least "$closed" 0.005 || fail "closing the doors did not show ($closed)"
+# Doors: open, each door's area differs from how it looked before; closed, it
+# looks so again.
+for door in FRONT_DOOR MIDDLE_DOOR; do
+    opened=$(share_in "${!door}" 02-engine-on 03-doors-open)
+    closed=$(share_in "${!door}" 02-engine-on 04-doors-closed)
+    echo "$door: $opened of its area changed when open, $closed when closed again"
+    at_least "$opened" 0.05 || fail "$door: the open door did not show ($opened)"
+    at_least 0.05 "$closed" || fail "$door: the door did not show closed again ($closed)"
+done
 
 # Sound: silence before the engine starts, the engine once it idles, and a
 # higher pitch at speed. OpenAL plays the engine at rpm / 1000 times its

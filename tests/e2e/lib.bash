@@ -191,6 +191,37 @@ area_of() {
         'BEGIN { printf "%dx%d+%d+%d\n", fw * w, fh * h, x0 + fx * w, y0 + fy * h }'
 }
 
+# demo_areas: the screen areas that the demo drive (tools/demo.sh) watches on
+# the default data, seen from the start camera in the window at X0 Y0 W H.
+# The bus stands 29 m ahead at its stop, a little right of the middle, seen
+# from behind, its doors on the right towards the shelter.
+demo_areas() {
+    BUS=$(area_of 0.47 0.58 0.11 0.20)
+    # A strip across the bus's bumper at the stop: plain road once it has gone.
+    REAR=$(area_of 0.475 0.735 0.07 0.045)
+    # Where each door leaf swings out: the pavement beside the rear corner of
+    # the roof (front door) and between the bus's side and the shelter (middle
+    # door). The bus body is left out: it rocks as a door swings and may come
+    # to rest a pixel away.
+    FRONT_DOOR=$(area_of 0.5508 0.608 0.0127 0.0273)
+    MIDDLE_DOOR=$(area_of 0.5625 0.635 0.014 0.071)
+    # The left half of the street ahead of the stop, which a bus driving
+    # straight on in its lane never enters.
+    LEFT_SIDE=$(area_of 0.36 0.55 0.105 0.15)
+    # The street from its far end to the bottom of the view, without the
+    # read-outs and the trees that sway in the wind.
+    STREET=$(area_of 0.30 0.55 0.40 0.30)
+    # The houses on the left, which nothing moves.
+    HOUSES=$(area_of 0.02 0.35 0.25 0.3)
+    # The read-outs in the lower left corner; the gear ratio alone (its
+    # baseline 55 px above the bottom), whose changed digits are too small a
+    # share of all the read-outs; the middle of the view, which changes whole
+    # when the camera does.
+    LABELS=$(area_of 0 0.86 0.2 0.14)
+    GEAR="200x18+$X0+$((Y0 + H - 55 - 15))"
+    VIEW=$(area_of 0.35 0.3 0.3 0.3)
+}
+
 # changed_share A B: the share (0..1) of the pixels of two shots of one size
 # that differ by more than 6 % in colour: llvmpipe's output is exact, but a
 # tree swaying in the wind or a wheel settling should not count as a change.
@@ -208,11 +239,11 @@ crop() {
     convert "$1" -crop "$2" +repage "$3"
 }
 
-# wait_still AREA SHOT SECONDS: grabs the area until two grabs 3 s apart
-# differ in at most 2 % of their pixels, leaving the last in SHOT. Under
-# load llvmpipe draws a frame every few seconds, so grabs closer together
-# would often see one frame twice. Returns 1 if it never settles (SHOT then
-# holds the last grab).
+# wait_still AREA SHOT SECONDS [SHARE]: grabs the area until two grabs 3 s
+# apart differ in at most SHARE (default 0.02) of their pixels, leaving the
+# last in SHOT. Under load llvmpipe draws a frame every few seconds, so grabs
+# closer together would often see one frame twice. Returns 1 if it never
+# settles (SHOT then holds the last grab).
 wait_still() {
     local previous=$2.previous.png i share
     grab "$1" "$previous"
@@ -220,35 +251,72 @@ wait_still() {
         sleep 3
         grab "$1" "$2"
         share=$(changed_share "$previous" "$2") || exit 1
-        awk -v s="$share" 'BEGIN { exit !(s <= 0.02) }' && return 0
+        awk -v s="$share" -v m="${4:-0.02}" 'BEGIN { exit !(s <= m) }' && return 0
         mv "$2" "$previous"
     done
     mv "$previous" "$2"
     return 1
 }
 
-# wait_changed AREA BEFORE SECONDS: waits until the area differs from the
-# shot BEFORE in more than 1 % of its pixels. Returns 1 if it never does.
+# wait_changed AREA BEFORE SECONDS [SHARE]: waits until the area differs from
+# the shot BEFORE in more than SHARE (default 0.01) of its pixels. Returns 1
+# if it never does.
 wait_changed() {
     local now=$2.now.png i share
     for ((i = 0; i < $3; i++)); do
         grab "$1" "$now"
         share=$(changed_share "$2" "$now") || exit 1
-        awk -v s="$share" 'BEGIN { exit !(s > 0.01) }' && return 0
+        awk -v s="$share" -v m="${4:-0.01}" 'BEGIN { exit !(s > m) }' && return 0
         sleep 1
     done
     return 1
 }
 
-# press_seen KEY AREA SECONDS WHAT: presses KEY and waits until the screen
-# area shows it; fails, saying WHAT did not happen, when it never does. A
+# wait_like AREA REFERENCE SECONDS SHARE: waits until the area differs from
+# the shot REFERENCE in at most SHARE of its pixels: it shows again what it
+# showed then. Returns 1 if it never does.
+wait_like() {
+    local now=$2.now.png i share
+    for ((i = 0; i < $3; i++)); do
+        grab "$1" "$now"
+        share=$(changed_share "$2" "$now") || exit 1
+        awk -v s="$share" -v m="$4" 'BEGIN { exit !(s <= m) }' && return 0
+        sleep 1
+    done
+    return 1
+}
+
+# spread SHOT: the standard deviation of a shot's brightness (0..1). Bare
+# asphalt is nearly flat (about 0.01); the bus's rear, with its lights,
+# bumper and number plate, is not (about 0.09).
+spread() {
+    convert "$1" -colorspace Gray -format '%[fx:standard_deviation]\n' info: ||
+        { echo "FAIL: cannot read $1" >&2; return 2; }
+}
+
+# wait_plain AREA SECONDS MAX: waits until the area's spread is at most MAX:
+# what stood there has gone, leaving plain road. Returns 1 if it never is.
+wait_plain() {
+    local now=${SCRATCH:-$WORK}/plain.png i value
+    for ((i = 0; i < $2; i++)); do
+        grab "$1" "$now"
+        value=$(spread "$now") || exit 1
+        awk -v v="$value" -v m="$3" 'BEGIN { exit !(v <= m) }' && return 0
+        sleep 1
+    done
+    return 1
+}
+
+# press_seen KEY AREA SECONDS WHAT [SHARE]: presses KEY and waits until the
+# screen area shows it (see wait_changed); fails, saying WHAT did not happen,
+# when it never does. A
 # key sent to a window is not a key the program saw: the picture is the
 # proof that it arrived.
 press_seen() {
     local before=${SCRATCH:-$WORK}/before-key.png
     grab "$2" "$before"
     press "$1"
-    wait_changed "$2" "$before" "$3" || fail "$4 within $3 s of the key $1"
+    wait_changed "$2" "$before" "$3" "${5:-0.01}" || fail "$4 within $3 s of the key $1"
 }
 
 # wav_marks WAV MARKS: turns "BYTES EVENT" lines (the size of OpenAL Soft's
