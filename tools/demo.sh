@@ -56,8 +56,11 @@ window_area
 demo_areas
 
 echo "stages:"
-# The bus drops onto its wheels after loading.
-wait_still "$BUS" "$SCRATCH/bus.png" 30 || fail "the bus had not come to rest at its stop within 30 s"
+# The bus drops 12 cm onto its wheels after loading, which changes most of
+# its area. Parked, it still creeps sideways by about 2 mm a second (the
+# wheels' joints give a little under the body's weight), which moves its
+# outline by a fraction of a pixel between grabs: 2 to 2.5 % of the area.
+wait_still "$BUS" "$SCRATCH/bus.png" 30 0.03 || fail "the bus had not come to rest at its stop within 30 s"
 mark "at the stop, engine off"
 shot 01-at-the-stop
 
