@@ -63,6 +63,16 @@ protected:
         _privateCwd = std::make_unique<ScopedWorkingDirectory>(_private.path());
     }
 
+    // A bus of the test's own: Buses/<name>/config.xml in the private data
+    // folder, which becomes the working directory.
+    void writeOwnBus(const std::string& name, const std::string& config)
+    {
+        enterPrivateDataFolder();
+        const std::filesystem::path folder = std::filesystem::path("Buses") / name;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "config.xml") << config;
+    }
+
     ScopedWorkingDirectory _cwd;
     TempDir _private;
     std::unique_ptr<ScopedWorkingDirectory> _privateCwd;  // left before _private goes
@@ -526,22 +536,16 @@ TEST_F(BusDriveTest, TheSameInputsGiveTheSameBusTwice)
 // wheel, where the wheel's global position puts it.
 TEST_F(BusDriveTest, SuspensionJointsSitAtTheWheelsAtAnyScale)
 {
-    namespace fs = std::filesystem;
-    enterPrivateDataFolder();
-    const fs::path folder = fs::path("Buses") / "ScaledTest";
-    fs::create_directories(folder);
-    {
-        std::ofstream config(folder / "config.xml");
-        config << "<Gearbox model=\"CityGearbox\"/><Engine model=\"CityDiesel\"/><Object name=\"scaled\">"
-                  "<transform position=\"3,1,2\" rotation=\"0,0.5,0\" scale=\"2,2,2\"/>"
-                  "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\"/>"
-                  "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
-                  "steering=\"1\" powered=\"0\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
-                  "position=\"1,0.4,3\"/>"
-                  "<wheel name=\"b\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
-                  "steering=\"0\" powered=\"1\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
-                  "position=\"-1,0.4,-2\"/></Object>";
-    }
+    writeOwnBus("ScaledTest",
+                "<Gearbox model=\"CityGearbox\"/><Engine model=\"CityDiesel\"/><Object name=\"scaled\">"
+                "<transform position=\"3,1,2\" rotation=\"0,0.5,0\" scale=\"2,2,2\"/>"
+                "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\"/>"
+                "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
+                "steering=\"1\" powered=\"0\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
+                "position=\"1,0.4,3\"/>"
+                "<wheel name=\"b\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
+                "steering=\"0\" powered=\"1\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
+                "position=\"-1,0.4,-2\"/></Object>");
     PhysicsManager* physics = new PhysicsManager;
     SceneManager* scene = new SceneManager(physics, nullptr);
     Bus* bus = new Bus(scene, physics, nullptr, "ScaledTest");
@@ -564,19 +568,13 @@ TEST_F(BusDriveTest, SuspensionJointsSitAtTheWheelsAtAnyScale)
 // bounds with a line each: before, one step put the whole bus at NaN.
 TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
 {
-    namespace fs = std::filesystem;
-    enterPrivateDataFolder();
-    const fs::path folder = fs::path("Buses") / "HugeTest";
-    fs::create_directories(folder);
-    {
-        std::ofstream config(folder / "config.xml");
-        config << "<Gearbox model=\"CityGearbox\"/><Engine model=\"CityDiesel\"/><Object name=\"huge\">"
-                  "<transform position=\"0,1,0\" rotation=\"0,0,0\" scale=\"1,1,1\"/>"
-                  "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"1e39\"/>"
-                  "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1.35\" radius=\"0.5\" width=\"1e30\" "
-                  "steering=\"0\" powered=\"1\" stiffness=\"1e38\" damping=\"24\" brakeForce=\"0.96\" "
-                  "position=\"0,-0.5,-99999999999999999999999999999999999999999992\"/></Object>";
-    }
+    writeOwnBus("HugeTest",
+                "<Gearbox model=\"CityGearbox\"/><Engine model=\"CityDiesel\"/><Object name=\"huge\">"
+                "<transform position=\"0,1,0\" rotation=\"0,0,0\" scale=\"1,1,1\"/>"
+                "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"1e39\"/>"
+                "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1.35\" radius=\"0.5\" width=\"1e30\" "
+                "steering=\"0\" powered=\"1\" stiffness=\"1e38\" damping=\"24\" brakeForce=\"0.96\" "
+                "position=\"0,-0.5,-99999999999999999999999999999999999999999992\"/></Object>");
     PhysicsManager* physics = new PhysicsManager;
     SceneManager* scene = new SceneManager(physics, nullptr);
     Bus* bus = new Bus(scene, physics, nullptr, "HugeTest");
@@ -612,19 +610,13 @@ TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
 // out whole, with one line, and the bus is the one the first body made.
 TEST_F(BusDriveTest, ASecondBodyIsLeftOutWhole)
 {
-    namespace fs = std::filesystem;
-    enterPrivateDataFolder();
-    const fs::path folder = fs::path("Buses") / "TwoBodiesTest";
-    fs::create_directories(folder);
-    {
-        std::ofstream config(folder / "config.xml");
-        config << "<Gearbox model=\"CityGearbox\"/><Engine model=\"CityDiesel\"/><Object name=\"twice\">"
-                  "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\"/>"
-                  "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"99\"/>"
-                  "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
-                  "steering=\"1\" powered=\"1\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
-                  "position=\"1,0.4,3\"/></Object>";
-    }
+    writeOwnBus("TwoBodiesTest",
+                "<Gearbox model=\"CityGearbox\"/><Engine model=\"CityDiesel\"/><Object name=\"twice\">"
+                "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\"/>"
+                "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"99\"/>"
+                "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
+                "steering=\"1\" powered=\"1\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
+                "position=\"1,0.4,3\"/></Object>");
     PhysicsManager* physics = new PhysicsManager;
     SceneManager* scene = new SceneManager(physics, nullptr);
     Bus* bus = new Bus(scene, physics, nullptr, "TwoBodiesTest");
@@ -647,7 +639,6 @@ TEST_F(BusDriveTest, ASecondBodyIsLeftOutWhole)
     bus->drop();
     physics->drop();
     delete scene;
-    fs::remove_all(folder);
 }
 
 namespace
