@@ -26,12 +26,19 @@ const char* const kFolder = "Objects/m/";
 const char* const kFile = "Objects/m/m_mat.xml";
 constexpr int kMaxNames = 8;
 
+// A texture name is joined to the texture folder, except an absolute one,
+// which is handed on whole for the texture loader to refuse.
 RTexture* checkTexturePath(const std::string& path)
 {
-    if (path.compare(0, std::char_traits<char>::length(kFolder), kFolder) != 0)
-        fuzz::fail("texture path \"" + path + "\" is not in the texture folder given");
+    const bool inFolder = path.compare(0, std::char_traits<char>::length(kFolder), kFolder) == 0;
+    const fs::path asGiven(path);
+    const bool absolute = asGiven.is_absolute() || asGiven.has_root_name() || asGiven.has_root_directory();
+    if (!inFolder && !absolute)
+        fuzz::fail("texture path \"" + path + "\" is neither in the texture folder given nor absolute");
     if (!isInsideDataFolderQuiet(path))
         return nullptr;
+    if (!inFolder)
+        fuzz::fail("absolute texture path \"" + path + "\" passed the data-folder test");
     if (!fuzz::resolvesInside(path))
         fuzz::fail("texture path \"" + path + "\" passed the data-folder test but leads out of it");
     ImageInfo info;
