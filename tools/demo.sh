@@ -17,7 +17,7 @@ set -euo pipefail
 if [ -z "${DISPLAY:-}" ] && [ -z "${LINDORA_DEMO_INNER:-}" ]; then
     # -r: no key repeat. A loaded machine can stall between a key's press and
     # its release; a repeat would then shift or switch a second time.
-    LINDORA_DEMO_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -r" bash "$0" "$@"
+    LINDORA_DEMO_INNER=1 exec bash "$(dirname "$(readlink -f "$0")")/../tests/e2e/private_display.bash" "-screen 0 1280x1024x24 -r" bash "$0" "$@"
 fi
 [ $# -eq 3 ] || { echo "usage: tools/demo.sh BINARY DATA_DIR OUT_DIR" >&2; exit 2; }
 ROOT=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)

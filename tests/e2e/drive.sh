@@ -8,7 +8,7 @@
 set -euo pipefail
 if [ -z "${LINDORA_E2E_INNER:-}" ]; then
     # -r: no key repeat (see tools/demo.sh).
-    LINDORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -r" bash "$0" "$@"
+    LINDORA_E2E_INNER=1 exec bash "$(dirname "$(readlink -f "$0")")/private_display.bash" "-screen 0 1280x1024x24 -r" bash "$0" "$@"
 fi
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.bash"

@@ -16,11 +16,11 @@
 # 10 s to its first frame under llvmpipe, this about 3.
 #
 # Outside a private Xvfb server it first runs the calling script again under
-# one. -noreset: the server would otherwise reset when one run's simulator,
-# its last client, disconnects, and the next run could not connect.
+# one (private_display.bash, which keeps the server from resetting between
+# one run's simulator and the next).
 hostile_setup() {
     if [ -z "${LINDORA_E2E_INNER:-}" ]; then
-        LINDORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$1" "$2"
+        LINDORA_E2E_INNER=1 exec bash "$(dirname "$(readlink -f "$0")")/private_display.bash" "-screen 0 1280x1024x24" bash "$0" "$1" "$2"
     fi
     BIN=$(readlink -f "$1")
     local data=$2

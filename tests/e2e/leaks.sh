@@ -12,7 +12,7 @@
 set -euo pipefail
 if [ -z "${LINDORA_E2E_INNER:-}" ]; then
     # -r: no key repeat (see tools/demo.sh).
-    LINDORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -r" bash "$0" "$@"
+    LINDORA_E2E_INNER=1 exec bash "$(dirname "$(readlink -f "$0")")/private_display.bash" "-screen 0 1280x1024x24 -r" bash "$0" "$@"
 fi
 [ $# -eq 4 ] || { echo "usage: tests/e2e/leaks.sh SANITIZER_BINARY DATA_DIR KEEP_LOADED_LIBRARY SUPPRESSIONS" >&2; exit 2; }
 . "$(dirname "$0")/lib.bash"

@@ -1,5 +1,5 @@
 # Shared helpers of the whole-program tests. Each test script runs itself
-# again under a private Xvfb server (xvfb-run -a) unless LINDORA_E2E_INNER is
+# again under a private Xvfb server (private_display.bash) unless LINDORA_E2E_INNER is
 # set, copies the data folder to a temporary directory and runs the real
 # binary there.
 

@@ -5,7 +5,7 @@
 # display: one clear message and status 1.
 set -euo pipefail
 if [ -z "${LINDORA_E2E_INNER:-}" ]; then
-    LINDORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    LINDORA_E2E_INNER=1 exec bash "$(dirname "$(readlink -f "$0")")/private_display.bash" "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 . "$(dirname "$0")/lib.bash"
 e2e_setup "$1" "$2"
