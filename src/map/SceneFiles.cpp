@@ -256,9 +256,7 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
     if (!description.found)
         return;
     logLine("*** OBJECT DATA ***");
-    logLine("Author: ", description.author);
-    logLine("Name: ", description.name);
-    logLine("Comment: ", description.comment);
+    description.log("Name: ");
     logLine("COMPONENTS:");
 
     const XMLElement* components = root->FirstChildElement("Components");
@@ -405,9 +403,7 @@ void SceneManager::loadRoadProfile(std::string profileName, RoadProfileMap* prof
     if (!description.found)
         return;
     logLine("*** PROFILE DATA ***");
-    logLine("Author: ", description.author);
-    logLine("Name: ", description.name);
-    logLine("Comment: ", description.comment);
+    description.log("Name: ");
 
     MaterialLoader materials;
     materials.openFile(MaterialLoader::createMaterialFileName(file.path()).c_str());

@@ -137,6 +137,13 @@ DataFile::Description DataFile::readDescription() const
     return description;
 }
 
+void DataFile::Description::log(const char* nameLabel) const
+{
+    logLine("Author: ", author);
+    logLine(nameLabel, name);
+    logLine("Comment: ", comment);
+}
+
 const char* DataFile::text(const XMLElement* element, const char* attribute)
 {
     const char* value = element->Attribute(attribute);

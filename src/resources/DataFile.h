@@ -84,6 +84,10 @@ public:
         std::string author;
         std::string name;
         std::string comment;
+
+        // The three lines every data file's log shows under its heading:
+        // "Author: ", then `nameLabel` with the name, then "Comment: ".
+        void log(const char* nameLabel) const;
     };
     Description readDescription() const;
 

@@ -68,9 +68,7 @@ void Engine::loadData(std::string name)
     }
 
     logLine("*** ENGINE DATA ***");
-    logLine("Author: ", description.author);
-    logLine("Model: ", description.name);
-    logLine("Comment: ", description.comment);
+    description.log("Model: ");
     logLine("Point count: ", _torqueCurve.size());
     if (_torqueCurve.size() < 2)
         file.report("fewer than two points; the engine gives no torque");

@@ -61,9 +61,7 @@ void Gearbox::loadData(std::string name)
     }
 
     logLine("*** GEARBOX DATA ***");
-    logLine("Author: ", description.author);
-    logLine("Model: ", description.name);
-    logLine("Comment: ", description.comment);
+    description.log("Model: ");
     logLine("Gear count: ", _gearCount);
     if (_gearCount != static_cast<int>(_ratios.size()))
         file.report("count ", _gearCount, " but ", _ratios.size(), " gears; shifting stays within the gears read");

@@ -258,33 +258,28 @@ wait_still() {
     return 1
 }
 
-# wait_changed AREA BEFORE SECONDS [SHARE]: waits until the area differs from
-# the shot BEFORE in more than SHARE (default 0.01) of its pixels. Returns 1
-# if it never does.
-wait_changed() {
+# wait_share AREA REFERENCE SECONDS TEST SHARE: grabs the area once a second
+# until its changed share against the shot REFERENCE passes TEST (an awk
+# comparison of s with the limit m). Returns 1 if it never does.
+wait_share() {
     local now=$2.now.png i share
     for ((i = 0; i < $3; i++)); do
         grab "$1" "$now"
         share=$(changed_share "$2" "$now") || exit 1
-        awk -v s="$share" -v m="${4:-0.01}" 'BEGIN { exit !(s > m) }' && return 0
+        awk -v s="$share" -v m="$5" "BEGIN { exit !($4) }" && return 0
         sleep 1
     done
     return 1
 }
 
+# wait_changed AREA BEFORE SECONDS [SHARE]: waits until the area differs from
+# the shot BEFORE in more than SHARE (default 0.01) of its pixels.
+wait_changed() { wait_share "$1" "$2" "$3" "s > m" "${4:-0.01}"; }
+
 # wait_like AREA REFERENCE SECONDS SHARE: waits until the area differs from
 # the shot REFERENCE in at most SHARE of its pixels: it shows again what it
-# showed then. Returns 1 if it never does.
-wait_like() {
-    local now=$2.now.png i share
-    for ((i = 0; i < $3; i++)); do
-        grab "$1" "$now"
-        share=$(changed_share "$2" "$now") || exit 1
-        awk -v s="$share" -v m="$4" 'BEGIN { exit !(s <= m) }' && return 0
-        sleep 1
-    done
-    return 1
-}
+# showed then.
+wait_like() { wait_share "$1" "$2" "$3" "s <= m" "$4"; }
 
 # spread SHOT: the standard deviation of a shot's brightness (0..1). Bare
 # asphalt is nearly flat (about 0.01); the bus's rear, with its lights,
