@@ -1,6 +1,7 @@
 #ifndef LINDORA_RESOURCES_LOG_H
 #define LINDORA_RESOURCES_LOG_H
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -30,6 +31,33 @@ void logError(const Parts&... parts)
     std::ostringstream line;
     (line << ... << parts);
     writeErrorLine(line.str());
+}
+
+// A problem with one data file: a file refused or left out, a value out of
+// range, a part skipped. Written like logLine (on standard output, or with
+// logFileProblemOnError on standard error, where the program's sound-file
+// errors go), and handed to the problem listener when one is set: the data
+// checker (lindora --check) collects them by file. `file` is the data file
+// the line is about, as the loader names it.
+using ProblemListener = std::function<void(const std::string& file, const std::string& line)>;
+// Replaces the listener; an empty one (the game's) only writes the lines.
+void setProblemListener(ProblemListener listener);
+void writeProblemLine(const std::string& file, const std::string& line, bool onError);
+
+template <typename... Parts>
+void logFileProblem(const std::string& file, const Parts&... parts)
+{
+    std::ostringstream line;
+    (line << ... << parts);
+    writeProblemLine(file, line.str(), false);
+}
+
+template <typename... Parts>
+void logFileProblemOnError(const std::string& file, const Parts&... parts)
+{
+    std::ostringstream line;
+    (line << ... << parts);
+    writeProblemLine(file, line.str(), true);
 }
 
 #endif
