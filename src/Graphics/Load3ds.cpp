@@ -18,7 +18,6 @@
 namespace
 {
 
-const char* const kCollisionMaterial = "Collision";
 // Creases for tangents and binormals; normals use the loader's setting.
 constexpr float kTangentCreaseCos = 0.7f;
 constexpr float kBinormalCreaseCos = 0.7f;
@@ -37,6 +36,26 @@ std::string joined(const float* values, int count)
 }
 
 }  // namespace
+
+bool isCollisionMaterialName(const char* name)
+{
+    static const char kCollision[] = "Collision";
+    const size_t stem = sizeof(kCollision) - 1;
+    if (name == nullptr || std::strncmp(name, kCollision, stem) != 0)
+        return false;
+    const char* rest = name + stem;
+    if (*rest == '\0')
+        return true;
+    if (*rest != '_' && *rest != '.')
+        return false;
+    ++rest;
+    if (*rest == '\0')
+        return false;
+    for (; *rest != '\0'; ++rest)
+        if (*rest < '0' || *rest > '9')
+            return false;
+    return true;
+}
 
 Load3ds::Load3ds() : _file3ds(nullptr), _minCreaseCosAngle(0.7f)
 {
@@ -80,7 +99,7 @@ Model* Load3ds::loadModel(std::string fileName, std::string texturePath)
     materialLoader.openFile(materialFile.c_str());
     for (Lib3dsMaterial* material = _file3ds->materials; material != nullptr; material = material->next)
     {
-        if (std::strcmp(material->name, kCollisionMaterial) == 0)
+        if (isCollisionMaterialName(material->name))
             continue;
         Mesh mesh;
         mesh.material = materialLoader.loadMaterial(material->name, texturePath);
@@ -153,7 +172,7 @@ void Load3ds::loadCollisionMesh(std::vector<glm::vec3>* collisionMesh)
         for (Lib3dsDword f = 0; f < mesh->faces; ++f)
         {
             const Lib3dsFace& face = mesh->faceL[f];
-            if (std::strcmp(face.material, kCollisionMaterial) != 0 || !facePointsExist(mesh, face))
+            if (!isCollisionMaterialName(face.material) || !facePointsExist(mesh, face))
                 continue;
             for (int k = 0; k < 3; ++k)
             {

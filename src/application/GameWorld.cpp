@@ -1,5 +1,6 @@
 #include "application/GameWorld.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "Graphics/CameraFPS.h"
@@ -44,6 +45,18 @@ void placeBusAtStart(Bus& bus, SceneManager& scene)
     busObject->setRotation(start.rotation.x, degToRad(start.rotation.y), start.rotation.z);
 }
 
+FirstView firstViewOf(const BusStart& start)
+{
+    // In the bus's frame: +x its left side, +z its front.
+    const glm::vec3 offset(0.81f, 6.8f, -29.0f);
+    FirstView view;
+    view.yaw = degToRad(start.rotation.y);
+    const float c = std::cos(view.yaw);
+    const float s = std::sin(view.yaw);
+    view.position = start.position + glm::vec3(offset.x * c + offset.z * s, offset.y, -offset.x * s + offset.z * c);
+    return view;
+}
+
 CameraFPS* createCamera(SceneManager& scene, const GameConfig& config)
 {
     SceneObject* cameraObject = scene.addSceneObject("cam1");
@@ -52,8 +65,9 @@ CameraFPS* createCamera(SceneManager& scene, const GameConfig& config)
     cameraObject->addComponent(camera);
     camera->setRotationSpeed(0.001f);
     camera->setMoveSpeed(8.0f);
-    cameraObject->setRotation(0.0f, degToRad(-90.0f), 0.0f);
-    cameraObject->setPosition(169.0f, 7.0f, -151.0f);
+    const FirstView view = firstViewOf(scene.getBusStart());
+    cameraObject->setRotation(0.0f, view.yaw, 0.0f);
+    cameraObject->setPosition(view.position);
     return camera;
 }
 

@@ -9,10 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "application/DriverInput.h"
 #include "application/GameConfig.h"
 
 class Bus;
+struct BusStart;
 class CameraFPS;
 class GUIManager;
 class Image;
@@ -96,7 +99,20 @@ void loadBusAndMap(GameWorld& world, const GameConfig& config, const StartupPhas
 // is in degrees; x and z reach the bus as stored. The wheel and door bodies
 // joined to the bus body move with it.
 void placeBusAtStart(Bus& bus, SceneManager& scene);
-// The free-look camera on "cam1", looking along -x from above the start.
+// Where the first view stands and which way it looks (a y angle in
+// radians): 29 m behind the bus's start, 6.8 m above it and 0.81 m to its
+// left, looking along its heading (the start's y angle; the view does not
+// lean with the start's x and z). The default town's bus starts at
+// (140, 0.2, -151.81) heading west, so its first view is (169, 7, -151)
+// looking down the main street past the bus; every other map opens on its
+// own bus.
+struct FirstView
+{
+    glm::vec3 position{0.0f, 0.0f, 0.0f};
+    float yaw = 0.0f;
+};
+FirstView firstViewOf(const BusStart& start);
+// The free-look camera on "cam1" at the first view of the loaded map.
 CameraFPS* createCamera(SceneManager& scene, const GameConfig& config);
 WorldLights createLights(SceneManager& scene);
 // The six sky images as a cube map, handed to the scene as its sky. Null
