@@ -13,6 +13,7 @@
 #include "Graphics/LoadMaterial.h"
 #include "Graphics/NVMeshMender/MeshMender.h"
 #include "resources/DataPath.h"
+#include "resources/Log.h"
 #include "scene/Helpers.h"
 
 namespace
@@ -76,13 +77,13 @@ Model* Load3ds::loadModel(std::string fileName, std::string texturePath)
     std::string reason;
     if (!check3dsFile(fileName, reason))
     {
-        std::cout << "3DS model refused: " << fileName << " " << reason << std::endl;
+        logFileProblem(fileName, "3DS model refused: ", fileName, " ", reason);
         return nullptr;
     }
     _file3ds = lib3ds_file_load(fileName.c_str());
     if (_file3ds == nullptr)
     {
-        std::cout << "3DS model cannot be read by lib3ds: " << fileName << std::endl;
+        logFileProblem(fileName, "3DS model cannot be read by lib3ds: ", fileName);
         return nullptr;
     }
 
@@ -115,7 +116,7 @@ Model* Load3ds::loadModel(std::string fileName, std::string texturePath)
     if (!mender.Mend(vertices, indices, mappingNewToOld, _minCreaseCosAngle, kTangentCreaseCos, kBinormalCreaseCos,
                      1.0f, MeshMender::CALCULATE_NORMALS, MeshMender::DONT_RESPECT_SPLITS,
                      MeshMender::DONT_FIX_CYLINDRICAL))
-        std::cout << "3DS model " << fileName << ": tangent space not computed" << std::endl;
+        logFileProblem(fileName, "3DS model ", fileName, ": tangent space not computed");
 
     Vertex* vertexArray = new Vertex[vertices.size()];
     for (size_t i = 0; i < vertices.size(); ++i)

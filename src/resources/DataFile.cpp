@@ -36,7 +36,7 @@ std::string dataFilePath(const std::string& folder, const std::string& name, con
     const std::string& refused = isAbsoluteName(name) ? name : path;
     if (isAbsoluteName(name) || !isInsideDataFolderQuiet(path))
     {
-        logLine(withConsequence("Refused path outside the data folder: \"" + refused + "\"", consequence));
+        logFileProblem("", withConsequence("Refused path outside the data folder: \"" + refused + "\"", consequence));
         return std::string();
     }
     return path;

@@ -91,11 +91,12 @@ public:
     };
     Description readDescription() const;
 
-    // A line of our own about this file: "<path>: " followed by the parts.
+    // A problem with this file in our own words: "<path>: " followed by the
+    // parts.
     template <typename... Parts>
     void report(const Parts&... parts) const
     {
-        logLine(_path, ": ", parts...);
+        logFileProblem(_path, _path, ": ", parts...);
     }
 
     // Attribute readers: an absent attribute reads as "" and as zero.

@@ -131,7 +131,7 @@ void Bus::loadXMLdata(std::string name)
 {
     if (name.empty())
     {
-        logLine("game.xml: the Bus element names no bus; the bus is not built");
+        logFileProblem("game.xml", "game.xml: the Bus element names no bus; the bus is not built");
         return;
     }
     _busFolder = "Buses/" + name + "/";
@@ -245,7 +245,7 @@ bool Bus::readBody(const tinyxml2::XMLElement* element)
 
     if (model == nullptr || model->getCollisionMeshSize() == 0)
     {
-        logLine("ERROR: Collision mesh not found in bus model!\n");
+        logFileProblem(_busFolder + "config.xml", "ERROR: Collision mesh not found in bus model!\n");
         return false;
     }
     _chassisBody = _physicsManager->createPhysicalBodyConvexHull(
@@ -447,7 +447,7 @@ RModel* Bus::loadBusModel(const char* file, const std::string& texturePath)
     }
     RModel* model = ResourceManager::getInstance()->loadModel(path, texturePath);
     if (model == nullptr)
-        logLine(path, ": the bus model cannot be loaded");
+        logFileProblem(_busFolder + "config.xml", path, ": the bus model cannot be loaded");
     return model;
 }
 
