@@ -38,17 +38,21 @@ struct Page
     size_t size;
 };
 
-// The pages of a well-formed file, in order.
+// The pages of a file, in order, as far as they are whole.
 inline std::vector<Page> pages(const std::string& ogg)
 {
     std::vector<Page> result;
     size_t offset = 0;
-    while (offset + 27 <= ogg.size())
+    while (offset + 27 <= ogg.size() && ogg.compare(offset, 4, "OggS") == 0)
     {
         const unsigned segments = uint8_t(ogg[offset + kSegments]);
+        if (offset + 27 + segments > ogg.size())
+            break;
         size_t size = 27 + segments;
         for (unsigned i = 0; i < segments; ++i)
             size += uint8_t(ogg[offset + 27 + i]);
+        if (offset + size > ogg.size())
+            break;
         result.push_back({offset, size});
         offset += size;
     }
@@ -77,6 +81,14 @@ inline void reseal(std::string& ogg, const Page& page)
     const uint32_t crc = checksum(ogg.substr(page.offset, page.size));
     for (int i = 0; i < 4; ++i)
         ogg[page.offset + kChecksum + i] = char((crc >> (8 * i)) & 0xFF);
+}
+
+// Every whole page's checksum made right, so that damage inside a page
+// reaches the decoder instead of costing the page.
+inline void resealAll(std::string& ogg)
+{
+    for (const Page& page : pages(ogg))
+        reseal(ogg, page);
 }
 
 }  // namespace testogg
