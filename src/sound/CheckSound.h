@@ -56,7 +56,7 @@ struct SoundInfo
     unsigned int bitsPerSample = 0;  // WAV: the container size; 0 for Ogg
     unsigned int sampleRate = 0;
     uint32_t dataOffset = 0;  // WAV: where the samples start in the file
-    uint32_t dataBytes = 0;   // WAV: the samples ALUT hands to OpenAL; 0 for Ogg
+    uint32_t dataBytes = 0;   // WAV: the data chunk's length (what ALUT hands to OpenAL); 0 for Ogg
 
     // Plain 8- or 16-bit PCM: what ALUT reads itself, and is left to read.
     // Everything else goes through our own conversion to 16 bits.
