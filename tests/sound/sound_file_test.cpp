@@ -152,7 +152,7 @@ std::vector<Conversion> conversions()
          false, 2, 22050, {32767, -32768}},
         {"extensible 8-bit", riffWave(extensibleFmt(1, 8, 8000, kPcm), std::string("\xFF\x00\x80\x7F", 4)), false, 1, 8000,
          {32512, -32768, 0, -256}},
-        // The design's formats, which ALUT reads in the game, decoded as well
+        // Plain 8- and 16-bit PCM, which ALUT reads in the game, decoded as well
         // for whoever checks a data folder without a device.
         {"plain 16-bit", riffWave(fmtOf(kPcm, 1, 16, 22050), le16(0x7FFF) + le16(0x8000) + le16(5)), true, 1,
          22050, {32767, -32768, 5}},
@@ -406,7 +406,7 @@ TEST_F(SoundFileTest, AMissingPageIsSkippedAndReported)
 // A sound through our own decoding logs what one through ALUT logs; a
 // refused one gives the sound library's load error, then the line naming
 // the file, which the data checker collects as a problem of that file.
-TEST_F(SoundFileTest, ComponentsOfDecodedSoundsLogAsTheDesignSays)
+TEST_F(SoundFileTest, ComponentsOfDecodedSoundsLogAsAlutOnesDo)
 {
     dir.write("tone.ogg", testogg::fixture("tone-mono.ogg"));
     dir.write("float.wav", riffWave(fmtOf(kFloat, 1, 32, 8000), float32(0.5f) + float32(-0.5f)));
