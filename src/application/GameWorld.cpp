@@ -47,6 +47,13 @@ void placeBusAtStart(Bus& bus, SceneManager& scene)
 
 FirstView firstViewOf(const BusStart& start)
 {
+    if (!start.given)
+    {
+        FirstView fixed;
+        fixed.position = glm::vec3(169.0f, 7.0f, -151.0f);
+        fixed.yaw = degToRad(-90.0f);
+        return fixed;
+    }
     // In the bus's frame: +x its left side, +z its front.
     const glm::vec3 offset(0.81f, 6.8f, -29.0f);
     FirstView view;

@@ -105,7 +105,8 @@ void placeBusAtStart(Bus& bus, SceneManager& scene);
 // lean with the start's x and z). The default town's bus starts at
 // (140, 0.2, -151.81) heading west, so its first view is (169, 7, -151)
 // looking down the main street past the bus; every other map opens on its
-// own bus.
+// own bus. Without a start (no map, or a scene file without Start) the view
+// stands there all the same, looking along -x.
 struct FirstView
 {
     glm::vec3 position{0.0f, 0.0f, 0.0f};

@@ -88,6 +88,7 @@ void SceneManager::loadScene(std::string mapName)
     {
         _busStart.position = XMLstringToVec3(text(start, "position"));
         _busStart.rotation = XMLstringToVec3(text(start, "rotation"));
+        _busStart.given = true;
     }
     else
     {

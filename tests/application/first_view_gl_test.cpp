@@ -79,9 +79,16 @@ TEST(FirstView, OfTheDefaultTownIsTheTownsOwn)
     BusStart start;
     start.position = glm::vec3(140.0f, 0.2f, -151.81f);
     start.rotation = glm::vec3(0.0f, -90.0f, 0.0f);
+    start.given = true;
     const FirstView view = firstViewOf(start);
     EXPECT_EQ(view.position, glm::vec3(169.0f, 7.0f, -151.0f));
     EXPECT_EQ(view.yaw, degToRad(-90.0f));
+    // Without a start, from the same place, whatever the start holds.
+    BusStart none;
+    none.rotation = glm::vec3(0.0f, 45.0f, 0.0f);
+    const FirstView fixed = firstViewOf(none);
+    EXPECT_EQ(fixed.position, glm::vec3(169.0f, 7.0f, -151.0f));
+    EXPECT_EQ(fixed.yaw, degToRad(-90.0f));
 }
 
 // Whatever the heading, the view stands 29 m behind the bus and about 7 m
@@ -94,6 +101,7 @@ TEST(FirstView, StandsBehindTheBusAtEveryHeading)
         BusStart start;
         start.position = glm::vec3(-20.0f, 3.0f, 40.0f);
         start.rotation = glm::vec3(0.0f, yaw, 0.0f);
+        start.given = true;
         const FirstView view = firstViewOf(start);
         const glm::vec3 heading(std::sin(degToRad(yaw)), 0.0f, std::cos(degToRad(yaw)));
         const glm::vec3 back = start.position - view.position;
