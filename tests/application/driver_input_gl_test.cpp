@@ -26,7 +26,7 @@ class DriverInputTest : public ::testing::Test
 protected:
     DriverInputTest() : _cwd(LINDORA_DATA_BUILD_DIR), _old(std::cout.rdbuf(_sink.rdbuf()))
     {
-        _world = new drive::World("CityLiner");
+        _world = new drive::World("CityLinerManual");
         SceneManager* scene = _world->scene;
         // The program's own camera and lights, the camera moved to the
         // rig's ground.
