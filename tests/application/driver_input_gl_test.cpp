@@ -207,6 +207,7 @@ TEST(DriverInputWithoutWorld, EveryKeyIsSafeWithNothingToActOn)
     readInput(everything, kStep, nothing);
     EXPECT_TRUE(switchKeys(everything, nothing));
     toggleDriverCamera(nullptr, nullptr);
+    cycleCamera(nullptr, nullptr, nullptr);
 }
 
 // Each movement key held for half a second moves the free camera about a
