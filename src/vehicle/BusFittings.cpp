@@ -62,7 +62,7 @@ void Bus::readStopBrake(const tinyxml2::XMLElement* element)
     _stopBrakeFigures.present = true;
     _stopBrakeFigures.doorSpeed = figure(file, element, "doorSpeed", 0.0f, 50.0f, _stopBrakeFigures.doorSpeed);
     const glm::vec3 cab = _driverPosition;
-    _refusedSound = addBusSound(DataFile::text(element, "refusedSound"), "doorRefusedSound", cab);
+    _refusedSound = addBusSound(DataFile::text(element, "refusedSound"), "doorChimeSound", cab);
 }
 
 void Bus::readKneeling(const tinyxml2::XMLElement* element)

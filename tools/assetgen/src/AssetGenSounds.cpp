@@ -20,7 +20,7 @@ void generateSounds(const Settings& settings, Output& output)
                              {"Buses/CityLiner/door_close.wav", sounds::doorClose},
                              {"Buses/CityLiner/indicator_tick.wav", sounds::relayTick},
                              {"Buses/CityLiner/kneel.wav", sounds::kneelingAir},
-                             {"Buses/CityLiner/door_refused.wav", sounds::doorRefused},
+                             {"Buses/CityLiner/door_chime.wav", sounds::doorRefused},
                              {"Objects/Fountain/fountain.wav", sounds::fountainLoop}};
     for (const Entry& e : entries)
     {
