@@ -26,6 +26,9 @@ namespace
 // one within which the steering has come back: the indicator then cancels.
 constexpr float kTurnMade = 0.2f;
 constexpr float kTurnBack = 0.05f;
+// A bus has a dozen indicator lamps at most; a file naming thousands would
+// only fill the scene with objects.
+constexpr int kMaxLamps = 64;
 
 // A figure of a fitting: its default when the attribute is missing, held
 // within its range with a line naming the file when not.
@@ -86,6 +89,11 @@ void Bus::readIndicators(const tinyxml2::XMLElement* element)
     for (const tinyxml2::XMLElement* lamp = element->FirstChildElement("lamp"); lamp != nullptr;
          lamp = lamp->NextSiblingElement("lamp"))
     {
+        if (count == kMaxLamps)
+        {
+            logFileProblem(file, file, ": more than ", kMaxLamps, " indicator lamps; the rest are left out");
+            break;
+        }
         const int side = std::strcmp(DataFile::text(lamp, "side"), "right") == 0 ? 1 : 0;
         RModel* model = loadBusModel(DataFile::text(lamp, "model"), _texturePath);
         if (model == nullptr)
