@@ -16,6 +16,8 @@
 
 class Bus;
 struct BusStart;
+class CameraChase;
+class Dashboard;
 class CameraFPS;
 class GUIManager;
 class Image;
@@ -51,6 +53,10 @@ struct Display
     Label* rpm = nullptr;
     Label* throttle = nullptr;
     Label* torque = nullptr;
+    // Beyond the design's four read-outs, in the lower right corner: speed,
+    // selector and gear, engine speed, lamps. Its labels are the GUI
+    // manager's; the dashboard itself is deleted with the display.
+    Dashboard* dashboard = nullptr;
 };
 
 // Everything start-up makes. Fields stay null for the steps not taken (a
@@ -63,6 +69,7 @@ struct GameWorld
     Renderer* renderer = nullptr;
     Bus* bus = nullptr;
     CameraFPS* camera = nullptr;
+    CameraChase* chase = nullptr;  // ours: moves the camera's object while the chase view is on
     WorldLights lights;
     RTextureCubeMap* skyCubeMap = nullptr;  // ours to delete; null when the images could not be read
     Display display;
@@ -131,11 +138,14 @@ void stopPhysics(GameWorld& world);
 
 // One simulation step of at most 1/60 s, after the held keys are read:
 // physics (which moves every dynamic body's object), the bus's driving
-// model, the wind.
+// model, the wind, and the chase view when it is on.
 void simulationStep(GameWorld& world, float dt);
 // Once per frame after the simulation steps: the listener and the sounds,
-// then the four read-outs.
+// then the four read-outs and the dashboard.
 void updateAfterSteps(GameWorld& world);
+// The dashboard from the bus: speed, selector, gear, engine speed, lamps.
+void showDashboard(const Display& display, const Bus* bus);
+
 // The four read-outs, each a prefix and a float in the stream's default
 // format: gear ratio, engine speed, throttle and torque. A bus without its
 // gearbox or engine shows 0.

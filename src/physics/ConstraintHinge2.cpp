@@ -115,6 +115,13 @@ void ConstraintHinge2::setSuspension(float stiffness, float damping, float low, 
     hinge->setLinearUpperLimit(upper);
 }
 
+void ConstraintHinge2::setSpringRest(float offset)
+{
+    btHinge2Constraint* hinge = getBulletConstraint();
+    if (hinge != nullptr)
+        hinge->setEquilibriumPoint(kTravel, offset);
+}
+
 void ConstraintHinge2::setAngularLimits(btHinge2Constraint* hinge, int axis, float low, float high)
 {
     btVector3 lower, upper;

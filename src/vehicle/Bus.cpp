@@ -199,6 +199,14 @@ void Bus::loadXMLdata(std::string name)
             readLight(element);
         else if (std::strcmp(elementName, "headlights") == 0)
             readHeadlight(element);
+        else if (std::strcmp(elementName, "brakes") == 0)
+            readBrakes(element);
+        else if (std::strcmp(elementName, "stop_brake") == 0)
+            readStopBrake(element);
+        else if (std::strcmp(elementName, "kneeling") == 0)
+            readKneeling(element);
+        else if (std::strcmp(elementName, "indicators") == 0)
+            readIndicators(element);
     }
 
     // Wheels and doors before the body have said so one by one; this says
