@@ -20,7 +20,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzWorld.h"
-#include "Graphics/Checfile.h"
+#include "Graphics/CheckImage.h"
 #include "Graphics/LoadTexture.h"
 #include "Graphics/RTexture.h"
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::writeFile(file, data, size);
     ImageInfo info;
     std::string reason;
-    const bool accepted = checfileData(data, size, file, info, reason);
+    const bool accepted = checkImageData(data, size, file, info, reason);
 
     // The input's last bit picks the filtering, so both upload paths run.
     const bool mipmaps = size > 0 && (data[size - 1] & 1) != 0;

@@ -32,10 +32,25 @@ uint64_t ceilDiv(uint64_t a, uint64_t b)
 struct JpegFrame
 {
     bool seen = false;
+    bool progressive = false;
     uint64_t width = 0;
     uint64_t height = 0;
     unsigned components = 0;
+    unsigned ids[3] = {0, 0, 0};
+    unsigned quantTables[3] = {0, 0, 0};
     uint64_t blocks = 0;  // 8x8 blocks of all components together
+};
+
+// What the segments so far have defined. stb_image takes its tables and
+// coefficients from memory it never clears, so a scan that uses a table no
+// segment defined, or a progressive component refined before its first DC
+// scan (which clears its blocks), would decode from whatever the heap held.
+struct JpegTables
+{
+    bool dc[4] = {false, false, false, false};
+    bool ac[4] = {false, false, false, false};
+    bool quant[4] = {false, false, false, false};
+    bool started[3] = {false, false, false};  // a component's blocks have been written
 };
 
 bool readJpegFrame(const unsigned char* s, size_t length, JpegFrame& frame, std::string& reason)
@@ -65,6 +80,8 @@ bool readJpegFrame(const unsigned char* s, size_t length, JpegFrame& frame, std:
         v[c] = component[1] & 15;
         if (h[c] < 1 || h[c] > 4 || v[c] < 1 || v[c] > 4 || component[2] > 3)
             return refuse(reason, "is a JPEG file with a malformed frame header");
+        frame.ids[c] = component[0];
+        frame.quantTables[c] = component[2];
         maxH = std::max(maxH, h[c]);
         maxV = std::max(maxV, v[c]);
     }
@@ -79,11 +96,85 @@ bool readJpegFrame(const unsigned char* s, size_t length, JpegFrame& frame, std:
     return true;
 }
 
+// Each table of a DHT segment: class and slot, sixteen code counts, then
+// that many symbols. stb_image 2.27 as Debian ships it writes the symbols
+// of a table whose counts add up to more than 256 past the end of its
+// arrays, so the tables are walked here.
+bool readHuffmanTables(const unsigned char* s, size_t length, JpegTables& tables)
+{
+    size_t at = 0;
+    while (at < length)
+    {
+        if (length - at < 17 || (s[at] >> 4) > 1 || (s[at] & 15) > 3)
+            return false;
+        size_t symbols = 0;
+        for (int i = 1; i <= 16; ++i)
+            symbols += s[at + i];
+        if (symbols > 256 || length - at - 17 < symbols)
+            return false;
+        ((s[at] >> 4) == 0 ? tables.dc : tables.ac)[s[at] & 15] = true;
+        at += 17 + symbols;
+    }
+    return true;
+}
+
+// Each table of a DQT segment: precision and slot, then 64 values of 8 or
+// 16 bits.
+bool readQuantTables(const unsigned char* s, size_t length, JpegTables& tables)
+{
+    size_t at = 0;
+    while (at < length)
+    {
+        const unsigned precision = s[at] >> 4;
+        const size_t bytes = precision == 0 ? 65 : 129;
+        if (precision > 1 || (s[at] & 15) > 3 || length - at < bytes)
+            return false;
+        tables.quant[s[at] & 15] = true;
+        at += bytes;
+    }
+    return true;
+}
+
+// A scan header: its components with their table slots, then the spectral
+// range and the successive-approximation bits of a progressive scan.
+bool readScan(const unsigned char* s, size_t length, const JpegFrame& frame, JpegTables& tables, std::string& reason)
+{
+    const unsigned count = length >= 1 ? s[0] : 0;
+    if (count < 1 || count > frame.components || length != 4 + 2 * size_t(count))
+        return refuse(reason, "is a JPEG file with a malformed scan header");
+    const unsigned spectralStart = s[1 + 2 * count];
+    const unsigned approximationHigh = s[3 + 2 * count] >> 4;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const unsigned id = s[1 + 2 * i];
+        const unsigned dc = s[2 + 2 * i] >> 4;
+        const unsigned ac = s[2 + 2 * i] & 15;
+        unsigned c = 0;
+        while (c < frame.components && frame.ids[c] != id)
+            ++c;
+        if (c == frame.components)
+            return refuse(reason, "is a JPEG file with a scan of a component its frame does not have");
+        if (!tables.quant[frame.quantTables[c]])
+            return refuse(reason, "is a JPEG file whose scan comes before the quantisation table it needs");
+        const bool firstDc = spectralStart == 0 && approximationHigh == 0;
+        const bool needsDc = !frame.progressive || firstDc;
+        const bool needsAc = !frame.progressive || spectralStart != 0;
+        if (dc > 3 || ac > 3 || (needsDc && !tables.dc[dc]) || (needsAc && !tables.ac[ac]))
+            return refuse(reason, "is a JPEG file whose scan uses a Huffman table it does not define");
+        if (frame.progressive && !firstDc && !tables.started[c])
+            return refuse(reason, "is a progressive JPEG file that refines a component before its first DC scan");
+        if (!frame.progressive || firstDc)
+            tables.started[c] = true;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool checkJpeg(const unsigned char* d, size_t size, ImageInfo& info, std::string& reason)
 {
     JpegFrame frame;
+    JpegTables tables;
     unsigned scans = 0;
     uint64_t codedBytes = 0;
     size_t at = 2;
@@ -112,9 +203,14 @@ bool checkJpeg(const unsigned char* d, size_t size, ImageInfo& info, std::string
         {
             if (frame.seen)
                 return refuse(reason, "is a JPEG file with more than one frame header");
+            frame.progressive = marker == 0xC2;
             if (!readJpegFrame(segment, length - 2, frame, reason))
                 return false;
         }
+        else if (marker == 0xC4 && !readHuffmanTables(segment, length - 2, tables))
+            return refuse(reason, "is a JPEG file with a malformed Huffman table");
+        else if (marker == 0xDB && !readQuantTables(segment, length - 2, tables))
+            return refuse(reason, "is a JPEG file with a malformed quantisation table");
         else if ((marker >= 0xC3 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
             return refuse(reason, "is a lossless, hierarchical or arithmetic-coded JPEG file "
                                   "(baseline and progressive are accepted)");
@@ -126,8 +222,8 @@ bool checkJpeg(const unsigned char* d, size_t size, ImageInfo& info, std::string
         // than a restart (0xFF 0x00 is a coded 0xFF).
         if (!frame.seen)
             return refuse(reason, "is a JPEG file with a scan before its frame header");
-        if (length < 3 || segment[0] < 1 || segment[0] > frame.components || length != 6 + 2 * size_t(segment[0]))
-            return refuse(reason, "is a JPEG file with a malformed scan header");
+        if (!readScan(segment, length - 2, frame, tables, reason))
+            return false;
         if (++scans > kMaxJpegScans)
             return refuse(reason, "is a JPEG file of more than " + std::to_string(kMaxJpegScans) + " scans");
         const size_t start = at;
@@ -138,6 +234,9 @@ bool checkJpeg(const unsigned char* d, size_t size, ImageInfo& info, std::string
     }
     if (!frame.seen || scans == 0)
         return refuse(reason, "is a JPEG file without a frame header and a scan");
+    for (unsigned c = 0; c < frame.components; ++c)
+        if (!tables.started[c])
+            return refuse(reason, "is a JPEG file with a component that no scan codes");
     // Every block is coded with at least one bit (its DC difference), so a
     // file with fewer bits than blocks declares a size its data cannot
     // fill; the decoder would allocate for all of it (some 600 MiB for a

@@ -73,7 +73,7 @@ bool decodeImage(const unsigned char* bytes, size_t size, const ImageInfo& info,
         std::string failure;
         image._data = stbDecode(bytes, int(size), int(format), width, height, failure);
         if (image._data == nullptr)
-            reason = "could not be decoded (" + failure + ")";
+            reason = "could not be decoded by stb_image (" + failure + ")";
     }
     if (image._data == nullptr)
         return false;
@@ -112,6 +112,6 @@ bool readImageFile(const std::string& path, PixelFormat format, ImageFileRead& r
 
 void logImageDecoder(const std::string& path, const DecodedImage& image)
 {
-    if (!image.decoder().empty() && !image.soilCalled())
+    if (image.data() != nullptr && !image.soilCalled())
         logLine("Decoded by ", image.decoder(), ": ", path);
 }

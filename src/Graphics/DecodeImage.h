@@ -51,8 +51,8 @@ private:
 // Decodes bytes that checkImageData passed (with `info` as it set it). The
 // pixels are width x height texels of `format`, the size the header
 // declared. False, with `reason` worded to follow the file's name ("could
-// not be decoded (...)"), when the decoder gives up or hands back another
-// size.
+// not be decoded (SOIL's result)", "could not be decoded by stb_image
+// (its reason)"), when the decoder gives up or hands back another size.
 bool decodeImage(const unsigned char* bytes, size_t size, const ImageInfo& info, PixelFormat format,
                  DecodedImage& image, std::string& reason);
 
@@ -70,8 +70,8 @@ struct ImageFileRead
 // own order); this is also what the data checker calls for each image.
 bool readImageFile(const std::string& path, PixelFormat format, ImageFileRead& read);
 
-// The line naming the decoder when it is not SOIL (whose own line is
-// "SOIL result: "); nothing otherwise.
+// The line naming the decoder of a decoded image when it is not SOIL (whose
+// own line is "SOIL result: "); nothing otherwise.
 void logImageDecoder(const std::string& path, const DecodedImage& image);
 
 #endif

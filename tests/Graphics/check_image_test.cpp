@@ -138,6 +138,7 @@ TEST(CheckImage, RefusesTheHostileSamplesWithAReason)
         {"crash-huge.tga", "is 65520x65518, more than 8192 texels a side"},
         {"crash-dds.dds", "DDS images are not accepted"},
         {"abort-huffman.png", "does not inflate"},
+        {"overflow-dht.jpg", "is a JPEG file with a malformed Huffman table"},
     };
     for (const Case& c : cases)
     {
@@ -189,6 +190,9 @@ TEST(CheckImage, RefusesMalformedHeaders)
     const std::string jpeg = toolImage("j-baseline.jpg");
     const size_t sof = jpeg.find("\xFF\xC0");
     const size_t sos = jpeg.find("\xFF\xDA");
+    // The first scan of the progressive file, its DC scan, made a refinement.
+    const std::string progressive = toolImage("j-progressive.jpg");
+    const size_t progressiveSos = progressive.find("\xFF\xDA");
     std::string twoFrames = jpeg;
     twoFrames.insert(sos, jpeg.substr(sof, 19));
     std::string scanFirst = jpeg;
@@ -238,6 +242,16 @@ TEST(CheckImage, RefusesMalformedHeaders)
         {"two jpeg frames", twoFrames, "more than one frame header"},
         {"jpeg scan before its frame", scanFirst, "scan before its frame header"},
         {"jpeg too large for its data", wideJpeg, "too few for its 8192x16 pixels"},
+        {"jpeg Huffman table of 482 symbols", withByte(jpeg, jpeg.find("\xFF\xC4") + 16, 0xFF),
+         "malformed Huffman table"},
+        {"jpeg Huffman table of class 2", withByte(jpeg, jpeg.find("\xFF\xC4") + 4, 0x20), "malformed Huffman table"},
+        {"jpeg scan of table 3", withByte(jpeg, sos + 6, 0x33), "uses a Huffman table it does not define"},
+        {"jpeg scan of component 9", withByte(jpeg, sos + 5, 9), "component its frame does not have"},
+        {"jpeg without quantisation tables", withByte(withByte(jpeg, jpeg.find("\xFF\xDB") + 1, 0xE2),
+                                                      jpeg.find("\xFF\xDB", jpeg.find("\xFF\xDB") + 2) + 1, 0xE2),
+         "before the quantisation table it needs"},
+        {"progressive jpeg refined before its DC scan", withByte(progressive, progressiveSos + 13, 0x10),
+         "refines a component before its first DC scan"},
         {"jpeg with bytes after a segment", jpeg.substr(0, sos) + "x" + jpeg.substr(sos), "stray bytes"},
         {"gif", "GIF89a" + std::string(100, '\0'), "not a PNG, BMP, JPEG or TGA"},
     };

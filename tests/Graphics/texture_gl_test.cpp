@@ -172,7 +172,8 @@ TEST_F(TextureTest, UnreadableImagesBecomeAPlaceholder)
         const char* path;
         const char* line;
     };
-    for (const char* sample : {"crash-18-bytes.tga", "hang-21-bytes.tga", "crash-huge.tga", "crash-dds.dds"})
+    for (const char* sample :
+         {"crash-18-bytes.tga", "hang-21-bytes.tga", "crash-huge.tga", "crash-dds.dds", "overflow-dht.jpg"})
         write(sample, readFile(hostileDir() + "/img/" + sample));
     std::string corrupt = testimages::png(4, 4, kRed);
     corrupt.replace(41, 8, "garbage!");  // inside the compressed data
@@ -181,19 +182,21 @@ TEST_F(TextureTest, UnreadableImagesBecomeAPlaceholder)
     // Passes the check (the data inflates to the right size); filter 5 does
     // not exist, and the image library gives up on it.
     write("filter.png", testimages::storedPng(1, 1, std::string{5, char(255), 0, 0, char(255)}));
-    // Whole segments around a Huffman table whose code counts overflow it:
-    // the other decoder gives up on it.
+    // Passes the check; its first Huffman table has three codes of one bit,
+    // more than one bit can tell apart, which the other decoder gives up on.
     std::string table = readFile(toolImageDir() + "/j-baseline.jpg");
-    table[table.find("\xFF\xC4") + 5] = char(0xFF);
+    const size_t dht = table.find("\xFF\xC4");
+    table.replace(dht + 5, 3, std::string{3, 0, 0});
     write("table.jpg", table);
     const Case cases[] = {
         {"crash-18-bytes.tga", "Texture refused: crash-18-bytes.tga is 65535x54783, more than 8192 texels a side"},
         {"hang-21-bytes.tga", "Texture refused: hang-21-bytes.tga is a colour-mapped TGA file without a colour map"},
         {"crash-huge.tga", "Texture refused: crash-huge.tga is 65520x65518, more than 8192 texels a side"},
         {"crash-dds.dds", "Texture refused: crash-dds.dds is a DDS file"},
+        {"overflow-dht.jpg", "Texture refused: overflow-dht.jpg is a JPEG file with a malformed Huffman table"},
         {"corrupt.png", "Texture refused: corrupt.png is a PNG file that has image data that does not inflate"},
         {"filter.png", "Texture refused: filter.png could not be decoded"},
-        {"table.jpg", "Texture refused: table.jpg could not be decoded (bad"},
+        {"table.jpg", "Texture refused: table.jpg could not be decoded by stb_image (bad code lengths)"},
         {"cut.bmp", "Texture refused: cut.bmp is a BMP file shorter than its 4x4 pixels need"},
         {"missing.png", "Texture refused: missing.png cannot open the file"},
         {"../outside.png", "Texture refused, path outside the data folder: \"../outside.png\""},
