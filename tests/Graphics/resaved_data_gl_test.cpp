@@ -34,6 +34,7 @@ TEST(ResavedData, EveryImageOfTheDefaultDataLoadsAfterAnEditorSavedIt)
     if (std::system("command -v convert >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     const fs::path data = LINDORA_DATA_BUILD_DIR;
+    ASSERT_TRUE(fs::is_directory(data)) << data << " is not there: the build assembles it";
     TempDir dir;
     // Two argument lists for xargs, which converts them two at a time:
     // "convert in.png -interlace PNG out.png" and "convert in.bmp BMP:out.bmp"
