@@ -22,8 +22,10 @@
 //   8 bits per pixel with a palette the indices stay within, 16, 24 or 32
 //   bits, or 16- or 32-bit bit fields.
 // - JPEG: baseline or progressive (8-bit, grey or three components), its
-//   marker segments whole up to the end marker, with enough coded data for
-//   the blocks the frame header declares.
+//   marker segments whole up to the end marker, its Huffman and
+//   quantisation tables well formed and defined before the scans that use
+//   them, every component coded, and enough coded data for the blocks the
+//   frame header declares.
 // - TGA: colour-mapped, true-colour or grey, plain or RLE; the header and
 //   colour map whole, the pixels (or the RLE packets) long enough for the
 //   declared size.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "Graphics/CheckImage.h"
@@ -29,6 +30,29 @@ struct ValidImage
     int tolerance = 0;
 };
 
+// A 1-bit BMP, `width` x 2, every texel entry 1 of its palette: black and
+// red, or black alone when `entries` is 1.
+std::string oneBitBmp(unsigned width, unsigned entries = 2)
+{
+    using testimages::put16;
+    using testimages::put32;
+    const unsigned rowBytes = ((width + 31) / 32) * 4;
+    std::string s = "BM";
+    put32(s, 54 + 4 * entries + rowBytes * 2);
+    put32(s, 0);
+    put32(s, 54 + 4 * entries);
+    for (uint32_t field : {40u, width, 2u})
+        put32(s, field);
+    put16(s, 1);
+    put16(s, 1);
+    for (int i = 0; i < 6; ++i)
+        put32(s, 0);
+    s += std::string(4, '\0');
+    if (entries == 2)
+        s += std::string{0, 0, char(255), 0};
+    return s + std::string(rowBytes * 2, char(0xFF));
+}
+
 std::vector<ValidImage> validImages()
 {
     const std::string redRow{0, char(255), 0, 0, char(255), char(255), 0, 0, char(255)};
@@ -42,6 +66,7 @@ std::vector<ValidImage> validImages()
         {"bmp32 108-byte header", testimages::maskedBmp(5, 3, kRed, 108, 0), 5, 3, true, kRed},
         // SOIL would take the zero mask; uncompressed pixels have fixed
         // channels, which the other decoder reads.
+        {"bmp1", oneBitBmp(9), 9, 2, false, kRed},
         {"bmp32 108-byte header, zero masks", testimages::maskedBmp(5, 3, kRed, 108, 0, 0xFF0000, 0), 5, 3, false,
          kRed},
     };
@@ -214,6 +239,7 @@ TEST(CheckImage, RefusesMalformedHeaders)
         {"8-bit bmp without palette", shortPalette, "without a palette"},
         {"bmp index beyond its palette", outOfPalette, "colour index beyond its palette of 3 colours"},
         {"gap before the pixels of a V5 bmp", gappedBmp, "gap between its header and its pixels"},
+        {"1-bit bmp of one colour using two", oneBitBmp(9, 1), "colour index beyond its palette of 1 colours"},
         {"interlace flag on plain data", withByte(testimages::png(2, 2, kRed), 28, 1),
          "image data of 18 bytes, 19 expected"},
         {"unknown interlace method", withByte(testimages::png(2, 2, kRed), 28, 2), "unknown interlace method 2"},
