@@ -23,6 +23,7 @@
 #include "application/GameWorld.h"
 #include "application/HiddenContext.h"
 #include "map/Roads.h"
+#include "resources/DataFile.h"
 #include "resources/DataPath.h"
 #include "resources/Log.h"
 #include "resources/ResourceManager.h"
@@ -202,6 +203,35 @@ std::string singular(const std::string& plural)
         (plural.compare(plural.size() - 4, 4, "uses") == 0 || plural.compare(plural.size() - 4, 4, "oxes") == 0))
         return plural.substr(0, plural.size() - 2);
     return plural.empty() || plural.back() != 's' ? plural : plural.substr(0, plural.size() - 1);
+}
+
+// The folder a model's textures are looked up in when nothing that names the
+// model has loaded it: a bus's models take the textures folder its body
+// names (as the bus does), every other model its own folder (as placed
+// objects do).
+std::string textureFolderFor(const std::string& model)
+{
+    const fs::path path(model);
+    auto part = path.begin();
+    if (part != path.end() && *part == "Buses" && ++part != path.end())
+    {
+        const std::string busFolder = "Buses/" + part->string() + "/";
+        tinyxml2::XMLDocument config;
+        if (config.LoadFile((busFolder + "config.xml").c_str()) == tinyxml2::XML_SUCCESS)
+        {
+            const tinyxml2::XMLElement* object = config.FirstChildElement("Object");
+            const tinyxml2::XMLElement* body = object != nullptr ? object->FirstChildElement("body") : nullptr;
+            const char* textures = body != nullptr ? body->Attribute("textures") : nullptr;
+            if (textures != nullptr && *textures != '\0')
+            {
+                const std::string folder = dataFilePath(busFolder, textures);
+                if (!folder.empty())
+                    return folder + "/";
+            }
+        }
+        return busFolder;
+    }
+    return folderOf(model);
 }
 
 bool exists(const std::string& path)
@@ -407,12 +437,12 @@ DataCheckResult checkDataFolder(const std::function<void(const std::string&)>& p
     count("engines", engines);
     count("gearboxes", gearboxes);
 
-    // Models the worlds above did not load are read with their own folder
-    // as the texture folder, as placed objects read theirs.
+    // Models the worlds above did not load (textureFolderFor says where
+    // their textures are looked up).
     for (const std::string& model : files.models)
     {
         checking(model);
-        ResourceManager::getInstance()->loadModel(model, folderOf(model));
+        ResourceManager::getInstance()->loadModel(model, textureFolderFor(model));
     }
     count("models", files.models.size());
 
