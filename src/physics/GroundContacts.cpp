@@ -14,6 +14,12 @@ const btScalar kRollingSideCos = 0.7f;
 // one of its edges may lean for the edge to count as the surface going on.
 // A step of R (1 - cos 25) is rolled over as a ramp: 4.5 cm for a bus wheel.
 const btScalar kSmoothEdgeCos = 0.906f;
+// How far a contact point may be carried along under a rolling wheel, in
+// all, in metres.
+const btScalar kMaxCarry = 0.05f;
+// The gap a point let go of is given: beyond any contact's breaking
+// threshold, so the solver leaves it alone and Bullet drops it.
+const btScalar kLetGo = 1.0f;
 
 bool isRoller(const btCollisionShape* shape)
 {
@@ -82,6 +88,35 @@ bool keepRollingContactUnderAxle(btManifoldPoint& point, void* body0, void* body
     const btVector3 touched = rollerIsA ? point.m_positionWorldOnB : point.m_positionWorldOnA;
     const btScalar gap = (onRoller - touched).dot(normal);
     const btVector3 onGround = onRoller - normal * gap;
+    // That plane is the ground only near where it was touched: carried on
+    // with the wheel, it would bear it beyond a change of slope (a wheel
+    // leaving a level stretch for a downhill one rode on in the air, the
+    // ground falling away below it). Once the point has come this far it
+    // is let go, as if the wheel had lifted off there (left where it is, it
+    // would turn away with the tread and push the wheel on); collision
+    // detection finds the ground under the wheel afresh in the next step.
+    // How far it has come is kept in the point's contact motion, which the
+    // solver reads only when friction directions are cached (we do not
+    // cache them) and which a point found afresh brings as 0.
+    const btScalar carried = point.m_contactMotion1 + (onGround - touched).length();
+    point.m_contactMotion1 = carried;
+    if (carried > kMaxCarry)
+    {
+        const btVector3 away = onRoller - normal * kLetGo;
+        const btVector3 awayLocal = ground->getWorldTransform().invXform(away);
+        point.m_distance1 = kLetGo;
+        if (rollerIsA)
+        {
+            point.m_positionWorldOnB = away;
+            point.m_localPointB = awayLocal;
+        }
+        else
+        {
+            point.m_positionWorldOnA = away;
+            point.m_localPointA = awayLocal;
+        }
+        return false;
+    }
     const btVector3 onGroundLocal = ground->getWorldTransform().invXform(onGround);
     point.m_distance1 = gap;
     if (rollerIsA)

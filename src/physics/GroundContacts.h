@@ -48,7 +48,10 @@ bool correctGroundContact(btManifoldPoint& point, const btCollisionObjectWrapper
 // static or kinematic one moves to the rolling body's own point that now
 // faces the contact normal, at the same place across a wheel's tread, and
 // its gap is measured from the ground's surface where it was touched. The
-// load then bears straight under the axle.
+// load then bears straight under the axle. A point is carried so only for
+// its first few centimetres: the plane where it touched is the ground only
+// near there, and carried on over a change of slope it would hold the
+// wheel up in the air.
 bool keepRollingContactUnderAxle(btManifoldPoint& point, void* body0, void* body1);
 
 #endif

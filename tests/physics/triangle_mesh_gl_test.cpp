@@ -460,6 +460,28 @@ TEST_F(PhysicsTest, AKerbStopsASlowWheel)
     delete model;
 }
 
+// Where level ground tips downhill a wheel follows it down. It used to ride
+// on in the air, held up by the plane where it last touched the level part:
+// a bus driving down Hill Road stayed at the terrace's height above it.
+TEST_F(PhysicsTest, AWheelFollowsTheGroundWhereItTipsDownhill)
+{
+    // Level to z = 0, then falling 1 m in 10, then level for long enough.
+    const std::vector<glm::vec3> positions = {{-5, 0, -20}, {5, 0, -20}, {-5, 0, 0},    {5, 0, 0},
+                                              {-5, -2, 20}, {5, -2, 20}, {-5, -2, 400}, {5, -2, 400}};
+    const std::vector<unsigned int> indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5, 4, 6, 5, 5, 6, 7};
+    RModel* model = makeModel(positions, indices);
+    addGround(physics, scene, model);
+    for (const float speed : {1.0f, 4.0f})
+    {
+        SCOPED_TRACE(speed);
+        const Roll down = roll(physics, scene, -3.0f, speed, 30.0f / speed, true);
+        EXPECT_GT(down.farthest, 22.0f) << "it went down the slope";
+        EXPECT_NEAR(down.y, 0.48f - 2.0f, 0.05f) << "its centre should stand a radius above the lower level";
+        scene->removeSceneObject("wheel");
+    }
+    delete model;
+}
+
 // A large mesh may be built in runs, each a triangle-mesh child of a
 // compound shape; the wheel's contacts with its triangles arrive one level
 // deeper, and across the runs' seam, and must be corrected all the same.
