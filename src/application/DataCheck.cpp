@@ -22,6 +22,8 @@
 #include "application/GameConfig.h"
 #include "application/GameWorld.h"
 #include "application/HiddenContext.h"
+#include "line/Line.h"
+#include "line/PassengerCrowd.h"
 #include "map/Roads.h"
 #include "resources/DataFile.h"
 #include "resources/DataPath.h"
@@ -367,15 +369,29 @@ DataCheckResult checkDataFolder(const std::function<void(const std::string&)>& p
     // since the game will look for it.
     std::vector<std::string> maps = foldersHolding("Maps", "scene.xml");
     addOnce(maps, config.mapName);
+    size_t lines = 0;
     for (const std::string& map : maps)
     {
         checking("Maps/" + map + "/scene.xml");
         GameWorld world;
         createManagers(world);
         world.scene->loadScene(map);
+        // A map's lines, with its roads: game.xml's too, which the game will
+        // look for whether or not its file is there.
+        std::vector<std::string> numbers = mapLineNumbers(map);
+        if (map == config.mapName)
+            addOnce(numbers, config.lineNumber);
+        for (const std::string& number : numbers)
+        {
+            checking("Maps/" + map + "/lines/" + number + ".xml");
+            Line line;
+            loadLine(map, number, world.scene->getRoadCentreLines(), line);
+            ++lines;
+        }
         releaseSimulation(world);
     }
     count("maps", maps.size());
+    count("lines", lines);
 
     const std::vector<std::string> objects = foldersHolding("Objects", "object.xml");
     for (const std::string& object : objects)
@@ -436,6 +452,13 @@ DataCheckResult checkDataFolder(const std::function<void(const std::string&)>& p
     }
     count("engines", engines);
     count("gearboxes", gearboxes);
+
+    // The people a line shows, with their models.
+    if (exists(kPeopleFile))
+    {
+        checking(kPeopleFile);
+        PassengerCrowd crowd(library.scene);
+    }
 
     // Models the worlds above did not load (textureFolderFor says where
     // their textures are looked up).

@@ -6,6 +6,7 @@
 #include "Graphics/CameraFPS.h"
 #include "Graphics/Light.h"
 #include "gui/Label.h"
+#include "line/LineService.h"
 #include "physics/PhysicsManager.h"
 #include "scene/SceneObject.h"
 #include "vehicle/Bus.h"
@@ -50,6 +51,22 @@ void switchDayAndNight(SceneObject* dirLight)
     }
 }
 
+// The bus line's keys, beyond the design: T the autopilot, N the next line.
+bool lineDrives(const DriverInput& input)
+{
+    return input.line != nullptr && input.line->autopilotDriving();
+}
+
+void lineKeys(const KeyReader& keys, const DriverInput& input)
+{
+    if (input.line == nullptr)
+        return;
+    if (pressed(keys, GLFW_KEY_T))
+        input.line->toggleAutopilot();
+    if (pressed(keys, GLFW_KEY_N))
+        input.line->chooseNext();
+}
+
 void switchEngine(const DriverInput& input)
 {
     // A bus without an engine has nothing to start; the label keeps saying so.
@@ -90,7 +107,7 @@ void readInput(const KeyReader& keys, double dt, const DriverInput& input)
     }
 
     Bus* bus = input.bus;
-    if (bus == nullptr)
+    if (bus == nullptr || lineDrives(input))
         return;
     const float step = static_cast<float>(dt);
     if (pressed(keys, GLFW_KEY_LEFT))
@@ -176,6 +193,7 @@ bool switchKeys(const KeyReader& keys, const DriverInput& input)
     }
     if (bus != nullptr && pressed(keys, GLFW_KEY_SPACE))
         bus->toggleHandbrake();
+    lineKeys(keys, input);
     return close;
 }
 

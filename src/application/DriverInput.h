@@ -8,6 +8,7 @@ class Bus;
 class CameraChase;
 class CameraFPS;
 class Label;
+class LineService;
 class PhysicsManager;
 class SceneObject;
 
@@ -22,6 +23,7 @@ struct DriverInput
     SceneObject* spot = nullptr;       // the spot light aimed by U, I, O, P
     Label* engineLabel = nullptr;      // "Engine on" / "Engine off"
     CameraChase* chase = nullptr;      // the chase view of key V
+    LineService* line = nullptr;       // the bus line: its autopilot (T) and choice (N)
 };
 
 // The state of one key as glfwGetKey reports it (GLFW_PRESS or
@@ -45,7 +47,9 @@ bool switchKeys(const KeyReader& keys, const DriverInput& input);
 
 // Keys beyond the design's (each a key the design leaves free): Q and E the
 // left and right indicator, F the hazard lights, J kneeling, V the camera
-// cycle.
+// cycle; and for the bus line, T hands the bus to the autopilot and back
+// and N takes the map's next line (or none). While the autopilot drives,
+// the held driving keys leave the bus alone.
 
 // Key V: from the free camera into the driver's seat, from there to the
 // chase view behind the bus, from there back to the free camera where the

@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include "line/Line.h"
 #include "resources/DataFile.h"
 
 namespace
@@ -32,6 +33,30 @@ void readResolution(const DataFile& file, const tinyxml2::XMLElement& element, G
             config.windowWidth, "x", config.windowHeight);
 }
 
+// The number is checked where the line is loaded, with the map.
+void readLine(const DataFile& file, const tinyxml2::XMLElement& element, GameConfig& config)
+{
+    if (const char* number = element.Attribute("number"))
+        config.lineNumber = number;
+    if (const char* start = element.Attribute("start"))
+    {
+        int seconds = 0;
+        if (parseClockTime(start, seconds))
+            config.lineStart = seconds;
+        else
+            file.report("Line start \"", start, "\" is not a clock time hh:mm; keeping the line's own");
+    }
+    if (element.Attribute("seed") != nullptr)
+    {
+        unsigned int seed = 0;
+        if (element.QueryUnsignedAttribute("seed", &seed) == tinyxml2::XML_SUCCESS)
+            config.lineSeed = seed;
+        else
+            file.report("Line seed \"", element.Attribute("seed"), "\" is not a whole number from 0 to 4294967295; keeping ",
+                        config.lineSeed);
+    }
+}
+
 }  // namespace
 
 bool loadGameConfig(const std::string& fileName, GameConfig& config)
@@ -58,6 +83,10 @@ bool loadGameConfig(const std::string& fileName, GameConfig& config)
         {
             if (const char* bus = element->Attribute("model"))
                 read.busModel = bus;
+        }
+        else if (std::strcmp(name, "Line") == 0)
+        {
+            readLine(file, *element, read);
         }
     }
     config = read;

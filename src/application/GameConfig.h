@@ -15,14 +15,22 @@ struct GameConfig
     int windowHeight = 768;
     std::string mapName;
     std::string busModel;
+    // Beyond the design: the line driven (`Line number`), empty for none;
+    // the clock at its start (`start`, seconds after midnight; negative for
+    // the line's own) and the seed of its passengers (`seed`).
+    std::string lineNumber;
+    int lineStart = -1;
+    unsigned int lineSeed = 1;
 };
 
-// Reads a game.xml file into `config`. Elements other than Resolution, Map
-// and Bus are ignored and a repeated element overrides the earlier one; an
+// Reads a game.xml file into `config`. Elements other than Resolution, Map,
+// Bus and Line are ignored and a repeated element overrides the earlier one; an
 // absent attribute keeps the value already there. A resolution whose sides
 // are not both within 1 to kWindowSideMax (a negative, zero, non-numeric or
 // absurd value) is refused with one line and the size already there is
-// kept: GLFW would abort on it. A missing or unreadable
+// kept: GLFW would abort on it. A Line whose start is not a clock time
+// hh:mm or whose seed is not a whole number keeps the value already there,
+// with one line. A missing or unreadable
 // file, or one without its Game root, leaves `config` untouched, logs one
 // line naming the file and returns false.
 bool loadGameConfig(const std::string& fileName, GameConfig& config);

@@ -14,6 +14,7 @@
 #include "gui/GUIManager.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
+#include "line/LineService.h"
 #include "physics/PhysicsManager.h"
 #include "resources/ResourceManager.h"
 #include "scene/Helpers.h"
@@ -27,7 +28,7 @@ const char* const kGameTitle = "Lindora";
 
 DriverInput GameWorld::driverInput() const
 {
-    return DriverInput{bus, camera, physics, lights.sun, lights.spot, display.engineState, chase};
+    return DriverInput{bus, camera, physics, lights.sun, lights.spot, display.engineState, chase, line};
 }
 
 void createManagers(GameWorld& world)
@@ -163,6 +164,11 @@ void loadBusAndMap(GameWorld& world, const GameConfig& config, const StartupPhas
     world.scene->loadScene(config.mapName);
     world.scene->setLoadPhaseCallback(nullptr);
     placeBusAtStart(*world.bus, *world.scene);
+    world.line = new LineService(world.scene, world.sound, world.physics, world.bus, config.mapName);
+    if (!config.lineNumber.empty())
+        world.line->choose(config.lineNumber, config.lineStart, config.lineSeed);
+    if (phaseDone)
+        phaseDone("line");
 }
 
 void buildWorld(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone)
@@ -203,8 +209,12 @@ void stopPhysics(GameWorld& world)
 
 void simulationStep(GameWorld& world, float dt)
 {
+    if (world.line != nullptr)
+        world.line->drive(dt);
     world.physics->simulate(dt);
     world.bus->updatePhysics(dt);
+    if (world.line != nullptr)
+        world.line->update(dt);
     GraphicsManager::getInstance()->update(dt);
     if (world.chase != nullptr)
         world.chase->follow(dt);
@@ -212,6 +222,8 @@ void simulationStep(GameWorld& world, float dt)
 
 void updateAfterSteps(GameWorld& world)
 {
+    if (world.line != nullptr)
+        world.line->show();
     world.sound->update();
     showReadouts(world.display, world.bus, world.readout);
     showDashboard(world.display, world.bus);
@@ -283,7 +295,11 @@ void drawFrame(GameWorld& world)
 
 void releaseSimulation(GameWorld& world)
 {
-    // The bus first: its doors, wheels and sounds refer to the managers.
+    // The line first: its people and sounds are objects of the scene, and
+    // it drives the bus.
+    delete world.line;
+    world.line = nullptr;
+    // Then the bus: its doors, wheels and sounds refer to the managers.
     if (world.bus != nullptr)
         world.bus->drop();
     if (world.sound != nullptr)

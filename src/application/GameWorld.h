@@ -22,6 +22,7 @@ class CameraFPS;
 class GUIManager;
 class Image;
 class Label;
+class LineService;
 class PhysicsManager;
 class RTextureCubeMap;
 class Renderer;
@@ -70,6 +71,7 @@ struct GameWorld
     Bus* bus = nullptr;
     CameraFPS* camera = nullptr;
     CameraChase* chase = nullptr;  // ours: moves the camera's object while the chase view is on
+    LineService* line = nullptr;   // ours: the bus line driven, if any (beyond the design)
     WorldLights lights;
     RTextureCubeMap* skyCubeMap = nullptr;  // ours to delete; null when the images could not be read
     Display display;
@@ -99,8 +101,9 @@ void createManagers(GameWorld& world);
 void buildWorld(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone = nullptr);
 
 // The bus from its configuration file, then the map, then the bus put at
-// the map's start: the part of buildWorld that the physics world steps.
-// Needs the managers and an OpenGL context; `phaseDone` as for buildWorld.
+// the map's start, then the line game.xml names (phase "line"): the part of
+// buildWorld that the physics world steps. Needs the managers and an OpenGL
+// context; `phaseDone` as for buildWorld.
 void loadBusAndMap(GameWorld& world, const GameConfig& config, const StartupPhaseCallback& phaseDone = nullptr);
 // The bus's scene object to the map's start point. Only the start's y angle
 // is in degrees; x and z reach the bus as stored. The wheel and door bodies
@@ -137,11 +140,13 @@ void startPhysics(GameWorld& world);
 void stopPhysics(GameWorld& world);
 
 // One simulation step of at most 1/60 s, after the held keys are read:
-// physics (which moves every dynamic body's object), the bus's driving
-// model, the wind, and the chase view when it is on.
+// the autopilot's controls when it drives, physics (which moves every
+// dynamic body's object), the bus's driving model, the line's trip, the
+// wind, and the chase view when it is on.
 void simulationStep(GameWorld& world, float dt);
-// Once per frame after the simulation steps: the listener and the sounds,
-// then the four read-outs and the dashboard.
+// Once per frame after the simulation steps: the line's people, the
+// listener and the sounds, then the four read-outs, the dashboard and the
+// line's display.
 void updateAfterSteps(GameWorld& world);
 // The dashboard from the bus: speed, selector, gear, engine speed, lamps.
 void showDashboard(const Display& display, const Bus* bus);

@@ -255,6 +255,31 @@ std::vector<RoadLaneStrip> buildRoadStrips(const std::vector<RoadLane>& lanes,
     return strips;
 }
 
+std::vector<RoadCrossSection> roadCrossSections(const std::vector<RoadSegment>& segments)
+{
+    std::vector<RoadCrossSection> sections;
+    bool previousUsable = false;
+    for (const RoadSegment& segment : segments)
+    {
+        if (roadSegmentProblem(segment) != nullptr)
+        {
+            previousUsable = false;
+            continue;
+        }
+        const SegmentPlan plan = planSegment(segment);
+        for (int k = previousUsable ? 1 : 0; k < segment.pointsCount; ++k)
+        {
+            RoadCrossSection section;
+            glm::vec2 centre;
+            crossSection(segment, plan, k, centre, section.side);
+            section.centre = glm::vec3(centre.x, centreHeight(segment, k), centre.y);
+            sections.push_back(section);
+        }
+        previousUsable = true;
+    }
+    return sections;
+}
+
 GeneratedGeometry buildRoadGeometry(const std::vector<RoadLane>& lanes, const std::vector<RoadSegment>& segments)
 {
     std::vector<RoadLaneStrip> strips = buildRoadStrips(lanes, segments);

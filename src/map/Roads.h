@@ -9,6 +9,7 @@
 #include "Graphics/Material.h"
 #include "Graphics/NVMeshMender/MeshMender.h"
 #include "map/GeneratedGeometry.h"
+#include "scene/RoadSegment.h"
 
 class Model;
 
@@ -21,31 +22,6 @@ struct RoadLane
     float x2 = 0.0f;
     float y1 = 0.0f;
     float y2 = 0.0f;
-};
-
-enum RoadSegmentType
-{
-    RST_ARC = 0,
-    RST_LINE = 1
-};
-
-enum RoadInterpolation
-{
-    RI_LIN = 0,
-    RI_COS = 1
-};
-
-// One piece of a road's centre line: a straight line or a circular arc in
-// the x-z plane, its height going from begin to end linearly or along a
-// cosine.
-struct RoadSegment
-{
-    RoadSegmentType type = RST_LINE;
-    float radius = 0.0f;
-    glm::vec3 beginPoint{0.0f};
-    glm::vec3 endPoint{0.0f};
-    int pointsCount = 10;
-    RoadInterpolation interpolation = RI_LIN;
 };
 
 // A segment of more cross-sections than this is refused: the count comes
@@ -68,6 +44,18 @@ constexpr float kMaxRoadCoordinate = 1.0e9f;
 // shorter than half its chord. The scene loader leaves such segments out
 // with one line naming the road.
 const char* roadSegmentProblem(const RoadSegment& segment);
+
+// A road's centre line as the builder lays it: one entry per cross-section
+// of the usable segments (a segment that continues the one before does not
+// repeat its first), with the side direction (x, z) the lanes' offsets
+// point along (to the right of the direction of travel). Needs no OpenGL
+// context; what roadSegmentProblem refuses is left out silently.
+struct RoadCrossSection
+{
+    glm::vec3 centre{0.0f};
+    glm::vec2 side{0.0f};
+};
+std::vector<RoadCrossSection> roadCrossSections(const std::vector<RoadSegment>& segments);
 
 // One lane's strip before the tangent-space generator: two vertices per
 // cross-section (first edge, then second edge), two triangles per step.

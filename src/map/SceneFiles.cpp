@@ -222,6 +222,7 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
         return;
     }
     addGroundObject(name, model);
+    _roadCentreLines.emplace(name, segments);
 }
 
 void SceneManager::addGroundObject(const std::string& name, Model* model)

@@ -78,6 +78,12 @@ SceneObject* SceneManager::getSceneObject(const std::string& name) const
     return nullptr;
 }
 
+const std::vector<RoadSegment>* SceneManager::getRoadCentreLine(const std::string& name) const
+{
+    auto road = _roadCentreLines.find(name);
+    return road != _roadCentreLines.end() ? &road->second : nullptr;
+}
+
 void SceneManager::destroySceneObject(SceneObject* object)
 {
     if (object == _sky)

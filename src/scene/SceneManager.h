@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "scene/RoadSegment.h"
 #include "scene/SceneObject.h"
 
 class DataFile;
@@ -103,6 +104,11 @@ public:
     // Lanes, stores nothing.
     void loadRoadProfile(std::string profileName, RoadProfileMap* profiles);
 
+    // The centre line of each road built so far, by its name (the first of a
+    // name when several share it); null for a road the map does not have.
+    const std::vector<RoadSegment>* getRoadCentreLine(const std::string& name) const;
+    const std::map<std::string, std::vector<RoadSegment>>& getRoadCentreLines() const { return _roadCentreLines; }
+
     PhysicsManager* getPhysicsManager() const { return _physicsManager; }
     SoundManager* getSoundManager() const { return _soundManager; }
 
@@ -136,6 +142,8 @@ private:
     // The generated terrain and road models: not in the resource cache, so
     // the manager that made them frees them once their objects are gone.
     std::vector<std::unique_ptr<RModel>> _generatedModels;
+    // The segments each built road was made of, usable ones only.
+    std::map<std::string, std::vector<RoadSegment>> _roadCentreLines;
 };
 
 #endif

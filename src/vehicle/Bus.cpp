@@ -207,6 +207,8 @@ void Bus::loadXMLdata(std::string name)
             readKneeling(element);
         else if (std::strcmp(elementName, "indicators") == 0)
             readIndicators(element);
+        else if (std::strcmp(elementName, "passengers") == 0)
+            readPassengers(element);
     }
 
     // Wheels and doors before the body have said so one by one; this says

@@ -76,6 +76,23 @@ struct KneelingFigures
     float maxSpeed = 3.0f;
 };
 
+// `passengers`: how many the bus carries and the doors they use, for a bus
+// line. A bus without it carries nobody.
+struct PassengerDoor
+{
+    char group = 1;                 // the door group its key opens
+    glm::vec3 position{0.0f};       // the middle of the opening at the sill, bus coordinates
+    float width = 1.0f;             // metres of opening
+    bool boarding = true;           // "in", "out" or "both"
+    bool alighting = true;
+};
+struct PassengerFigures
+{
+    bool present = false;
+    int capacity = 0;
+    std::vector<PassengerDoor> doors;
+};
+
 enum Indicator
 {
     IND_OFF = 0,
@@ -139,6 +156,11 @@ public:
     // without `brakes`).
     void fullBrake();
     float getBrakePedal() const { return _brakePedal; }
+    // The brake pedal held at `pedal` (0..1) in this step, as an analogue
+    // pedal is: it moves there at the rate the brake key moves it and comes
+    // up as it does. A bus without `brakes` brakes fully at any pedal above
+    // 0, and 0 takes the brake off.
+    void holdBrake(float pedal);
 
     // Speed along the bus's heading, metres per second (negative backwards).
     float getSpeed() const;
@@ -168,6 +190,9 @@ public:
     const BrakeFigures& getBrakeFigures() const { return _brakes; }
     const StopBrakeFigures& getStopBrakeFigures() const { return _stopBrakeFigures; }
     const KneelingFigures& getKneelingFigures() const { return _kneeling; }
+    const PassengerFigures& getPassengerFigures() const { return _passengers; }
+    // The stop request's bell (`passengers requestSound`), heard in the cab.
+    void ringStopRequest() { playSound(_requestSound); }
     bool isStopBrakeOn() const { return _stopBrake; }
     // Seconds the door-refused lamp stays lit for.
     bool isDoorRequestRefused() const { return _doorRefusedLeft > 0.0f; }
@@ -221,6 +246,7 @@ private:
     void readStopBrake(const tinyxml2::XMLElement* element);
     void readKneeling(const tinyxml2::XMLElement* element);
     void readIndicators(const tinyxml2::XMLElement* element);
+    void readPassengers(const tinyxml2::XMLElement* element);
     // A sound of the bus folder on a scene object of its own, a child of
     // the bus at `position`; null for a silent bus or no file.
     SoundComponent* addBusSound(const char* file, const std::string& objectName, glm::vec3 position);
@@ -286,7 +312,9 @@ private:
     BrakeFigures _brakes;
     StopBrakeFigures _stopBrakeFigures;
     KneelingFigures _kneeling;
+    PassengerFigures _passengers;
     bool _fullBrake = false;
+    float _brakeTarget = -1.0f;  // the analogue pedal's travel; negative while the keys work the pedal
     float _brakePedal = 0.0f;
     bool _brakeHold = false;  // the foot brake holds the wheels at standstill
     bool _stopBrake = false;
@@ -303,6 +331,7 @@ private:
     SoundComponent* _relaySound = nullptr;
     SoundComponent* _kneelSound = nullptr;
     SoundComponent* _refusedSound = nullptr;
+    SoundComponent* _requestSound = nullptr;
 
     // Loading state: the bus folder, the texture folder the body extends and
     // the transform applied after the last element.

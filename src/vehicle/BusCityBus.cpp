@@ -69,9 +69,11 @@ void Bus::updateBrakePedal(float dt)
 {
     float target = 0.0f;
     if (_brake)
-        target = _fullBrake ? 1.0f : _brakes.service;
-    // Either key takes the pedal to where it goes in `rise` seconds.
-    const float rate = std::max(target, 0.05f) / std::max(0.01f, _brakes.rise);
+        target = _fullBrake ? 1.0f : _brakeTarget >= 0.0f ? _brakeTarget : _brakes.service;
+    // Either key takes the pedal to where it goes in `rise` seconds; an
+    // analogue pedal moves as fast as the brake key does.
+    const float reach = _brakeTarget >= 0.0f && !_fullBrake ? _brakes.service : target;
+    const float rate = std::max(reach, 0.05f) / std::max(0.01f, _brakes.rise);
     if (_brakePedal < target)
         _brakePedal = std::min(target, _brakePedal + rate * dt);
     else

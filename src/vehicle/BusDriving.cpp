@@ -50,11 +50,25 @@ void Bus::fullBrake()
     _fullBrake = true;
 }
 
+void Bus::holdBrake(float pedal)
+{
+    const float travel = std::min(1.0f, std::max(0.0f, pedal));
+    if (travel <= 0.0f)
+    {
+        brakeOff();
+        return;
+    }
+    brakeOn();
+    if (_brakes.present)
+        _brakeTarget = travel;
+}
+
 void Bus::brakeOn()
 {
     _accelerate = false;
     _brake = true;
     _fullBrake = false;
+    _brakeTarget = -1.0f;
     if (_engine != nullptr)
         _engine->throttleDown();
 }
@@ -63,6 +77,7 @@ void Bus::brakeOff()
 {
     _brake = false;
     _fullBrake = false;
+    _brakeTarget = -1.0f;
 }
 
 void Bus::idle()
@@ -70,6 +85,7 @@ void Bus::idle()
     _accelerate = false;
     _brake = false;
     _fullBrake = false;
+    _brakeTarget = -1.0f;
     if (_engine != nullptr)
         _engine->setThrottle(0.0f);
 }

@@ -108,6 +108,37 @@ void Bus::readIndicators(const tinyxml2::XMLElement* element)
     }
 }
 
+void Bus::readPassengers(const tinyxml2::XMLElement* element)
+{
+    const std::string file = _busFolder + "config.xml";
+    _passengers.present = true;
+    _passengers.capacity = static_cast<int>(figure(file, element, "capacity", 0.0f, 500.0f, 60.0f));
+    _requestSound = addBusSound(DataFile::text(element, "requestSound"), "stopRequestBell", _driverPosition);
+    for (const tinyxml2::XMLElement* door = element->FirstChildElement("door"); door != nullptr;
+         door = door->NextSiblingElement("door"))
+    {
+        if (_passengers.doors.size() == 16)
+        {
+            logFileProblem(file, file, ": more than 16 passenger doors; the rest are left out");
+            break;
+        }
+        PassengerDoor entry;
+        entry.group = static_cast<char>(figure(file, door, "group", 1.0f, 9.0f, 1.0f));
+        entry.position = DataFile::vec3(door, "position");
+        entry.width = figure(file, door, "width", 0.5f, 3.0f, 1.0f);
+        const char* use = DataFile::text(door, "use");
+        if (std::strcmp(use, "in") == 0)
+            entry.alighting = false;
+        else if (std::strcmp(use, "out") == 0)
+            entry.boarding = false;
+        else if (*use != '\0' && std::strcmp(use, "both") != 0)
+            logFileProblem(file, file, ": passenger door use \"", use, "\" is not in, out or both; both is used");
+        _passengers.doors.push_back(entry);
+    }
+    if (_passengers.doors.empty())
+        logFileProblem(file, file, ": passengers without a door; nobody can board");
+}
+
 SoundComponent* Bus::addBusSound(const char* file, const std::string& objectName, glm::vec3 position)
 {
     if (file == nullptr || *file == '\0')

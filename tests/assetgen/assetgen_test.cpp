@@ -101,9 +101,12 @@ TEST_F(GeneratedDataSet, WritesEveryFileItListsAndFailsNone)
 TEST_F(GeneratedDataSet, ModelsReadBackWithValidFacesAndTextureCoordinates)
 {
     // Everything a physical body is made from carries a hull; the wheel
-    // (a cylinder body) and the steering wheel (no body) do not.
-    const std::set<std::string> withoutHull{"Buses/CityLiner/wheel.3ds", "Buses/CityLiner/steering_wheel.3ds",
-                                            "Buses/CityLiner/indicator.3ds"};
+    // (a cylinder body), the steering wheel and the passengers (no body) do
+    // not.
+    std::set<std::string> withoutHull{"Buses/CityLiner/wheel.3ds", "Buses/CityLiner/steering_wheel.3ds",
+                                      "Buses/CityLiner/indicator.3ds"};
+    for (int i = 1; i <= 6; ++i)
+        withoutHull.insert("People/person" + std::to_string(i) + ".3ds");
     for (const assetgen::ModelFile& model : assetgen::modelFiles())
     {
         SCOPED_TRACE(model.path);

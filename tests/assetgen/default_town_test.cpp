@@ -133,7 +133,7 @@ TEST(DefaultTown, RoadsAndObjectsLieOnTheGeneratedGround)
                     ASSERT_TRUE(above > 0.02f && above < 0.3f) << "lane " << l << " at " << p.x << "," << p.z << ": " << above;
             }
     }
-    EXPECT_EQ(roadCount, 3);
+    EXPECT_EQ(roadCount, 4);
 
     // The start: on the road.
     const tinyxml2::XMLElement* start = scene->FirstChildElement("Start");

@@ -30,7 +30,7 @@ expect_under() {
 
 check
 [ "$STATUS" -eq 0 ] || { cat "$OUT" "$WORK/check.err" >&2; fail "the default data folder checked with status $STATUS"; }
-grep -Eq '^Checked 1 map, [0-9]+ object types, [0-9]+ road profiles, [0-9]+ bus(es)?, .*: no problems\.$' "$OUT" ||
+grep -Eq '^Checked 1 map, [0-9]+ lines?, [0-9]+ object types, [0-9]+ road profiles, [0-9]+ bus(es)?, .*: no problems\.$' "$OUT" ||
     { cat "$OUT" >&2; fail "no clean summary"; }
 [ "$(grep -c '^    ' "$OUT" || true)" -eq 0 ] || { cat "$OUT" >&2; fail "problems listed for a clean folder"; }
 if grep -q 'Konstruktor' "$OUT"; then fail "the loaders' log reached the report"; fi

@@ -5,16 +5,20 @@ props along them.
 
     python3 tools/citygen/lindora_scene.py [OUT]    (default: the map in data/)
 
+It also writes line 1 (lindora_line.py) into the lines/ folder beside OUT.
+
 The output depends on nothing but this file. The ground it is laid on is the
 height map of tools/assetgen/src/HeightMap.cpp: the town is flat at 0 for x
 from -12 to 216 and z from -178 to 2, the terrace flat at grey 77 (6.04 m)
-for x from 25 to 120 and z from 90 to 155, and a ramp along x = 105 climbs
+for x from 0 to 120 and z from 90 to 166, and a ramp along x = 105 climbs
 between them, from z = 5 to z = 95 along half a cosine wave. Change both
 files together.
 """
 import math
 import os
 import sys
+
+import lindora_line
 
 MAX_HEIGHT = 20.0
 TERRACE = 77 * MAX_HEIGHT / 255.0  # the terrace's grey level, in metres
@@ -23,6 +27,14 @@ KERB = 0.15       # pavements stand this far above the road
 HALF_WIDTH = 6.25  # the street's half-width, outer faces of the pavements included
 LANE = 1.81       # a lane's centre from the road's centre
 RAMP_X, RAMP_Z0, RAMP_Z1 = 105.0, 5.0, 95.0
+# The junction's open side reaches this far from the ring's centre line: an
+# apron of asphalt in which a bus swings into Hill Road, which starts there.
+JUNCTION_OPEN = 16.25
+# The turning circle at the top of Hill Road: its centre line's centre and
+# radius. It lies on the terrace, which the height map makes reach far
+# enough west and north for it.
+CIRCLE_X, CIRCLE_Z, CIRCLE_R = 28.0, 140.0, 14.0
+CIRCLE_OUTER = CIRCLE_R + 6.25  # where its asphalt ends
 
 
 def ramp_height(z):
@@ -173,16 +185,24 @@ def build_roads():
     # The side street leaves the junction's open (positive) side heading +z,
     # runs flat to the town's edge, climbs the ramp, then bends west along
     # the terrace to a dead end.
-    branch = Road("Hill Road", "Street", RAMP_X, -30.0 + HALF_WIDTH, (0.0, 1.0), y)
+    branch = Road("Hill Road", "Street", RAMP_X, -30.0 + JUNCTION_OPEN, (0.0, 1.0), y)
     branch.line(RAMP_Z0 - branch.z)                                  # 0
     branch.line(RAMP_Z1 - RAMP_Z0, TERRACE + LIFT, 2.0, "cos")       # 1: the climb
     branch.line(15.0)                                                # 2
     branch.arc(30.0, 90, +1)                                         # 3: to (75, 140), heading -x
-    branch.line(40.0)                                                # 4: to the dead end at x = 35
-    roads = [ring, junction, branch]
+    # 4: to the turning circle's edge, where the street's corners meet it
+    branch.line(75.0 - (CIRCLE_X + math.sqrt(CIRCLE_OUTER ** 2 - HALF_WIDTH ** 2)))
+    # The turning circle, driven round with its island on the left: four
+    # quarters from its east point. It lies 2 cm below the street, so that
+    # where the street's end reaches over its edge the street is seen.
+    circle = Road("Turning Circle", "Turning", CIRCLE_X + CIRCLE_R, CIRCLE_Z, (0.0, -1.0), TERRACE + LIFT - 0.02)
+    for _ in range(4):
+        circle.arc(CIRCLE_R, 90, -1)
+    roads = [ring, junction, branch, circle]
     for road in roads:
         check_road(road)
     assert math.hypot(ring.x - 93.0, ring.z + 30.0) < 1e-6, "the ring must end at the junction"
+    assert math.hypot(circle.x - CIRCLE_X - CIRCLE_R, circle.z - CIRCLE_Z) < 1e-6, "the circle must close"
     return roads
 
 
@@ -229,17 +249,17 @@ def lamps(placer, road, segment, side, start, end, spacing=25.0, skip=()):
         d += spacing
 
 
-def build_objects(ring, branch):
+def build_objects(ring, branch, index):
     p = Placer()
+    lindora_line.shelters(p, index, KERB)
+    gaps = lambda road, segment, side: lindora_line.lamp_gaps(index, road, segment, side)
     town = ["House1", "House2", "Shop2", "House1", "House1", "House2", "Shop1", "House2"]
     # The main street (ring segment 4, heading -x from x = 170; its positive
-    # side is the south). The bus stop stands on the south pavement at
-    # 34 m along it, in front of the first view from the east.
-    x, y, z, v = ring.at(34.0, 4, 5.0)
-    p.put("BusStop", x, y + KERB, z, 0.0)
+    # side is the south). Line 1's shelters stand on the pavements on the
+    # right of its way, lamps keeping clear of them.
     row(p, ring, 4, +1, 4.0, 128.0, ["House2", "Shop1", "House1", "House2", "House1", "Shop2", "House1", "House2"])
     row(p, ring, 4, -1, 10.0, 122.0, ["Shop2", "House1", "House2", "House1", "Shop1", "House2", "House1"])
-    lamps(p, ring, 4, +1, 8.0, 128.0, skip=((28.0, 40.0),))
+    lamps(p, ring, 4, +1, 8.0, 128.0, skip=gaps("Ring", 4, +1))
     lamps(p, ring, 4, -1, 20.5, 128.0)
     # The north side: west part (segment 8, heading +x from x = 40), east
     # part (segment 0, heading +x from x = 117); the junction between.
@@ -247,15 +267,15 @@ def build_objects(ring, branch):
     row(p, ring, 8, -1, 5.0, 53.0, town[2:])
     row(p, ring, 0, +1, 9.0, 50.0, town[3:])
     row(p, ring, 0, -1, 0.0, 48.0, town[1:])
-    lamps(p, ring, 8, +1, 5.0, 50.0)
+    lamps(p, ring, 8, +1, 5.0, 50.0, skip=gaps("Ring", 8, +1))
     lamps(p, ring, 8, -1, 17.5, 50.0)
-    lamps(p, ring, 0, +1, 5.0, 53.0)
+    lamps(p, ring, 0, +1, 5.0, 53.0, skip=gaps("Ring", 0, +1))
     lamps(p, ring, 0, -1, 17.5, 53.0)
     # The east and west sides (segments 2 and 6, 80 m each).
     for segment in (2, 6):
         row(p, ring, segment, +1, 6.0, 78.0, town[segment % 4:])
         row(p, ring, segment, -1, 8.0, 74.0, town[(segment + 1) % 4:])
-        lamps(p, ring, segment, +1, 2.5, 80.0)
+        lamps(p, ring, segment, +1, 2.5, 80.0, skip=gaps("Ring", segment, +1))
         lamps(p, ring, segment, -1, 15.0, 80.0)
     # Trees where the ring turns.
     for cx, cz in ((170.0, -50.0), (170.0, -130.0), (40.0, -130.0), (40.0, -50.0)):
@@ -266,7 +286,7 @@ def build_objects(ring, branch):
                 p.put("Tree1", cx + outward[0] * r * math.cos(ang), 0.0, cz + outward[1] * r * math.sin(ang),
                       (a * 7.0 + r * 3.0) % 360.0)
     build_square(p)
-    build_branch(p, branch)
+    build_branch(p, branch, gaps)
     build_props(p, ring)
     return p.objects
 
@@ -303,54 +323,59 @@ def build_square(p):
             p.put("Tree1", gx + jitter, 0.0, gz - jitter, float((gx * 37 + gz * 11) % 360))
 
 
-def build_branch(p, branch):
-    """Trees and lamps up the ramp, three houses on the terrace, and the
-    dead end closed by bollards, with cones before them."""
+def build_branch(p, branch, gaps):
+    """Trees and lamps up the ramp, two houses on the terrace, and the
+    turning circle's island with a tree, a bench and bollards."""
     for d in range(6, 90, 12):
         for side in (-1, 1):
             x, y, z, v = branch.at(d, 1, side * 7.3)
             p.put("Tree1", x, y - LIFT, z, float((d * 29 + side * 50) % 360))
     lamps(p, branch, 1, -1, 0.0, 90.0, spacing=30.0)
-    lamps(p, branch, 4, +1, 2.0, 38.0, spacing=18.0)
-    row(p, branch, 4, -1, 4.0, 36.0, ["House1", "House2"], ground=TERRACE)
-    for d, offset in ((6.0, 9.5), (19.0, 10.5), (32.0, 9.0), (29.0, -10.0), (35.0, -12.0)):
+    top_length = math.hypot(branch.segments[4]["e"][0] - branch.segments[4]["b"][0],
+                            branch.segments[4]["e"][2] - branch.segments[4]["b"][2])
+    lamps(p, branch, 4, +1, 2.0, top_length, spacing=18.0, skip=gaps("Hill Road", 4, +1))
+    row(p, branch, 4, -1, 2.0, top_length, ["House1", "House2"], ground=TERRACE)
+    for d, offset in ((6.0, 9.5), (19.0, 10.5)):
         x, y, z, v = branch.at(d, 4, offset)
         p.put("Tree1", x, TERRACE, z, (d * 41.0) % 360.0)
-    # A grove inside the bend and a few trees beyond it.
+    # A grove inside the bend and a few trees beyond it, and round the
+    # turning circle.
     for x, z in ((84.0, 99.0), (92.0, 104.0), (79.0, 112.0), (88.0, 117.0), (97.0, 97.0), (116.0, 101.0),
-                 (117.0, 124.0), (115.0, 138.0)):
+                 (117.0, 124.0), (115.0, 138.0), (40.0, 113.0), (22.0, 112.0), (6.0, 128.0), (8.0, 152.0),
+                 (24.0, 164.0), (42.0, 163.0)):
         p.put("Tree1", x, TERRACE, z, (x * 13.0 + z * 7.0) % 360.0)
     # A bench on the south pavement looking out over the town.
-    x, y, z, v = branch.at(12.0, 4, 5.4)
+    x, y, z, v = branch.at(5.0, 4, 5.4)
     p.facing("Bench", x, y + KERB, z, (-v[1], v[0]))
-    seg = branch.segments[4]
-    end_x = seg["e"][0]
-    top = TERRACE + LIFT
-    for k in range(-3, 4):
-        p.put("Bollard", end_x + 0.6, top, 140.0 + k * 1.1, 0.0)
-    for k in range(-2, 3):
-        p.put("Cone", end_x + 4.0, top + 0.01, 140.0 + k * 1.4, 0.0)
+    # The island: a tree in its lawn, bollards round it on its pavement.
+    island_y = TERRACE + LIFT - 0.02 + KERB
+    p.put("Tree1", CIRCLE_X, TERRACE, CIRCLE_Z, 30.0)
+    for k in range(10):
+        a = math.radians(36.0 * k + 18.0)
+        p.put("Bollard", CIRCLE_X + 9.0 * math.cos(a), island_y, CIRCLE_Z + 9.0 * math.sin(a), 0.0)
 
 
 def build_props(p, ring):
     """Things the bus can push: a delivery of crates in the loading bay by
-    the bakery on the west side, and roadworks closing the outer lane of the
-    east side with cones."""
-    x, y, z, v = ring.at(40.0, 6, LANE)
+    the bakery on the west side, and roadworks closing the inner lane of the
+    east side with cones. Both stand in the lanes against the ring's way, so
+    that line 1, which keeps to the ring's way, passes them."""
+    x, y, z, v = ring.at(40.0, 6, -LANE)
     for k in range(3):
         p.put("Crate", x + 0.0, y + 0.5, z + (k - 1) * 1.05, 0.0)
     p.put("Crate", x, y + 1.5, z, 12.0)
     for k in range(7):
-        cx, cy, cz, v = ring.at(30.0 + k * 2.5, 2, LANE + 1.2 - min(k, 3) * 0.4)
+        cx, cy, cz, v = ring.at(30.0 + k * 2.5, 2, -(LANE + 1.2 - min(k, 3) * 0.4))
         p.put("Cone", cx, cy + 0.01, cz, 0.0)
 
 
 # ---------------------------------------------------------------- file
 
 def scene_xml():
-    ring, junction, branch = build_roads()
-    roads = [ring, junction, branch]
-    objects = build_objects(ring, branch)
+    roads = build_roads()
+    ring, junction, branch, circle = roads
+    index = lindora_line.RoadIndex(roads)
+    objects = build_objects(ring, branch, index)
     # The bus stands at the stop in the main street's right-hand lane,
     # heading west (-x), its front door by the shelter; the start camera
     # looks along the street from 30 m behind it.
@@ -374,12 +399,19 @@ def scene_xml():
 
 
 def main():
+    """Writes the scene and line 1 (OUT's folder gets lines/1.xml)."""
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "Maps", "Lindora", "scene.xml")
     text = scene_xml()
     with open(out, "w") as f:
         f.write(text)
     print("%s: %d objects" % (os.path.normpath(out), text.count("<Object ")))
+    lines = os.path.join(os.path.dirname(out), "lines")
+    os.makedirs(lines, exist_ok=True)
+    line = os.path.join(lines, "1.xml")
+    with open(line, "w") as f:
+        f.write(lindora_line.line_xml(build_roads(), (CIRCLE_X, CIRCLE_Z), CIRCLE_R))
+    print("%s: line 1" % os.path.normpath(line))
 
 
 if __name__ == "__main__":

@@ -46,12 +46,16 @@ void generateImages(const Settings& settings, Output& output)
     save(settings, output, textures::heightMap(512), {"Maps/Lindora/heightmap.png"}, 1);
     save(settings, output, textures::grass(), {"Maps/Lindora/grass.png"});
 
-    // The road profiles: the street, and the mouth of a side street, which
-    // reads the same pictures from its own folder.
-    save(settings, output, textures::asphalt(), {"RoadProfiles/Street/asphalt.png", "RoadProfiles/Junction/asphalt.png"});
-    save(settings, output, textures::centreLine(), {"RoadProfiles/Street/centreline.png", "RoadProfiles/Junction/centreline.png"});
-    save(settings, output, textures::kerb(), {"RoadProfiles/Street/kerb.png", "RoadProfiles/Junction/kerb.png"});
-    save(settings, output, textures::paving(), {"RoadProfiles/Street/paving.png", "RoadProfiles/Junction/paving.png"});
+    // The road profiles: the street, the mouth of a side street and the
+    // turning circle, each reading the same pictures from its own folder.
+    save(settings, output, textures::asphalt(), {"RoadProfiles/Street/asphalt.png", "RoadProfiles/Junction/asphalt.png",
+                                                 "RoadProfiles/Turning/asphalt.png"});
+    save(settings, output, textures::centreLine(), {"RoadProfiles/Street/centreline.png", "RoadProfiles/Junction/centreline.png",
+                                                 "RoadProfiles/Turning/centreline.png"});
+    save(settings, output, textures::kerb(), {"RoadProfiles/Street/kerb.png", "RoadProfiles/Junction/kerb.png",
+                                                 "RoadProfiles/Turning/kerb.png"});
+    save(settings, output, textures::paving(), {"RoadProfiles/Street/paving.png", "RoadProfiles/Junction/paving.png",
+                                                 "RoadProfiles/Turning/paving.png"});
 
     // Buildings.
     textures::Relief brick = textures::brick();

@@ -39,6 +39,13 @@ std::vector<ModelFile> modelFiles()
         {"Objects/Bench/bench.3ds", "Objects/Bench/", models::bench},
         {"Objects/Bollard/bollard.3ds", "Objects/Bollard/", models::bollard},
         {"Objects/Fountain/fountain.3ds", "Objects/Fountain/", models::fountain},
+        // The passengers of the bus lines (People/people.xml lists them).
+        {"People/person1.3ds", "People/", [] { return models::person(0, 0); }},
+        {"People/person2.3ds", "People/", [] { return models::person(1, 0); }},
+        {"People/person3.3ds", "People/", [] { return models::person(2, 0); }},
+        {"People/person4.3ds", "People/", [] { return models::person(0, 1); }},
+        {"People/person5.3ds", "People/", [] { return models::person(1, 1); }},
+        {"People/person6.3ds", "People/", [] { return models::person(2, 1); }},
     };
 }
 

@@ -21,6 +21,8 @@ void generateSounds(const Settings& settings, Output& output)
                              {"Buses/CityLiner/indicator_tick.wav", sounds::relayTick},
                              {"Buses/CityLiner/kneel.wav", sounds::kneelingAir},
                              {"Buses/CityLiner/door_chime.wav", sounds::doorRefused},
+                             {"Buses/CityLiner/request_bell.wav", sounds::requestBell},
+                             {"Maps/Lindora/lines/announce/chime.wav", sounds::announcementChime},
                              {"Objects/Fountain/fountain.wav", sounds::fountainLoop}};
     for (const Entry& e : entries)
     {

@@ -29,8 +29,9 @@ Image heightMap(int size)
     //  - the town, x from -12 to 216 and z from -178 to 2 with rounded
     //    corners, exactly at grey 0; beyond a 30 m skirt hills rise towards
     //    the map's edge, higher the farther they are;
-    //  - the upper terrace, x from 25 to 120 and z from 90 to 155, exactly at
-    //    grey kTerraceGrey;
+    //  - the upper terrace, x from 0 to 120 and z from 90 to 166, exactly at
+    //    grey kTerraceGrey (its west end holds the turning circle at the
+    //    top of Hill Road);
     //  - the ramp between them: a band along x = 105, flat across for 8 m
     //    either side and blending into the hills by 14 m, climbing from the
     //    town at z = 5 to the terrace at z = 95 along half a cosine wave, as
@@ -51,7 +52,7 @@ Image heightMap(int size)
         float toEdge = noise::smoothstep(0.0f, 150.0f, outside);
         float height = rise * (4.0f + 11.0f * hills + 4.0f * ridge * ridge) * (0.55f + 0.45f * toEdge);
 
-        float terrace = roundedRect(p, {72.5f, 122.5f}, {47.5f, 32.5f}, 10.0f);
+        float terrace = roundedRect(p, {60.0f, 128.0f}, {60.0f, 38.0f}, 10.0f);
         height = glm::mix(top, height, noise::smoothstep(0.0f, 12.0f, terrace));
 
         // The ramp: flat across, a cosine along; it blends into the hills at

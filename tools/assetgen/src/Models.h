@@ -31,6 +31,9 @@ ModelBuilder bench();
 ModelBuilder bollard();
 ModelBuilder fountain();
 
+// The people of a bus line: build 0 to 2, outfit 0 or 1.
+ModelBuilder person(int build, int outfit);
+
 }  // namespace models
 
 #endif

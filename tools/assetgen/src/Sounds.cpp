@@ -331,6 +331,55 @@ std::vector<float> doorRefused(int rate)
     return out;
 }
 
+namespace
+{
+// A struck bell: partials at the ratios of a small bell, the higher dying
+// away faster.
+float bell(float t, float pitch)
+{
+    const float ratios[5] = {1.0f, 2.0f, 2.4f, 3.0f, 4.2f};
+    const float gains[5] = {1.0f, 0.55f, 0.35f, 0.2f, 0.12f};
+    float v = 0.0f;
+    for (int k = 0; k < 5; ++k)
+        v += gains[k] * std::sin(kTwoPi * pitch * ratios[k] * t) * std::exp(-t * (2.2f + 1.6f * static_cast<float>(k)));
+    return v * std::min(1.0f, t / 0.001f);
+}
+}  // namespace
+
+std::vector<float> requestBell(int rate)
+{
+    // One stroke of the stop-request bell over the doors.
+    const float fr = static_cast<float>(rate);
+    std::vector<float> out(static_cast<size_t>(1.2f * fr), 0.0f);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = bell(static_cast<float>(i) / fr, 1320.0f);
+    normalise(out, 0.7f);
+    return out;
+}
+
+std::vector<float> announcementChime(int rate)
+{
+    // Three notes rising, as the next stop is called: on its own when no
+    // speech is added after it.
+    const float fr = static_cast<float>(rate);
+    const float notes[3] = {523.25f, 659.25f, 783.99f};
+    std::vector<float> out(static_cast<size_t>(1.6f * fr), 0.0f);
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const float t = static_cast<float>(i) / fr;
+        float v = 0.0f;
+        for (int n = 0; n < 3; ++n)
+        {
+            const float start = 0.28f * static_cast<float>(n);
+            if (t >= start)
+                v += 0.6f * bell(t - start, notes[n] * 0.5f);
+        }
+        out[i] = v;
+    }
+    normalise(out, 0.6f);
+    return out;
+}
+
 std::vector<float> fountainLoop(int rate)
 {
     const float fr = static_cast<float>(rate);

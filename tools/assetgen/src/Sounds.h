@@ -29,6 +29,11 @@ std::vector<float> relayTick(int rate);
 std::vector<float> kneelingAir(int rate);
 std::vector<float> doorRefused(int rate);
 
+// The bus line: the stop request's bell, and the chime that comes before
+// a stop's name is called (and stands for it where no speech is made).
+std::vector<float> requestBell(int rate);
+std::vector<float> announcementChime(int rate);
+
 // A fountain: the rush of falling water and many small splashes; loops
 // seamlessly (built the same way as the engine loop).
 std::vector<float> fountainLoop(int rate);
