@@ -14,6 +14,8 @@
 #include "gui/GUIManager.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
+#include "gui/LineBoard.h"
+#include "line/LineRun.h"
 #include "line/LineService.h"
 #include "physics/PhysicsManager.h"
 #include "resources/ResourceManager.h"
@@ -151,6 +153,7 @@ Display createDisplay(const GameConfig& config)
     display.throttle = addLabel("0", 25.0f);
     display.torque = addLabel("0", 10.0f);
     display.dashboard = new Dashboard(display.gui, font, config.windowWidth);
+    display.lineBoard = new LineBoard(display.gui, font, config.windowWidth, config.windowHeight);
     return display;
 }
 
@@ -226,10 +229,42 @@ void updateAfterSteps(GameWorld& world)
         world.line->show();
     world.sound->update();
     showReadouts(world.display, world.bus, world.readout);
-    showDashboard(world.display, world.bus);
+    const LineRun* run = world.line != nullptr ? world.line->run() : nullptr;
+    // The engine key writes the engine's label; the autopilot starts the
+    // engine without it.
+    if (run != nullptr && run->autopilotDriving() && world.display.engineState != nullptr && world.bus != nullptr &&
+        world.bus->getEngine() != nullptr)
+        world.display.engineState->setText(world.bus->getEngine()->isRunning() ? "Engine on" : "Engine off");
+    showDashboard(world.display, world.bus, run != nullptr && run->stopRequested());
+    showLineBoard(world.display, world.line, world.bus);
 }
 
-void showDashboard(const Display& display, const Bus* bus)
+void showLineBoard(const Display& display, const LineService* line, const Bus* bus)
+{
+    if (display.lineBoard == nullptr)
+        return;
+    LineBoardReadings readings;
+    const LineRun* run = line != nullptr ? line->run() : nullptr;
+    if (run != nullptr)
+    {
+        const Line& driven = run->line();
+        readings.shown = true;
+        readings.line = driven.number;
+        readings.destination = driven.destination;
+        if (run->nextStop() < driven.stops.size())
+            readings.nextStop = driven.stops[run->nextStop()].name;
+        readings.clock = formatClock(run->clock());
+        readings.onBoard = run->passengers().onBoard();
+        readings.capacity = bus != nullptr ? bus->getPassengerFigures().capacity : 0;
+        readings.stopRequested = run->stopRequested();
+        readings.deviation = run->deviation();
+        readings.autopilot = run->autopilotDriving();
+        readings.report = run->report();
+    }
+    display.lineBoard->show(readings);
+}
+
+void showDashboard(const Display& display, const Bus* bus, bool stopRequest)
 {
     if (display.dashboard == nullptr)
         return;
@@ -260,6 +295,7 @@ void showDashboard(const Display& display, const Bus* bus)
         readings.indicatorRight = bus->isIndicatorLampLit(IND_RIGHT);
         readings.headlights = bus->isEnableHeadlights();
     }
+    readings.stopRequest = stopRequest;
     display.dashboard->show(readings);
 }
 
@@ -324,6 +360,7 @@ void releaseSimulation(GameWorld& world)
 void releaseAssets(GameWorld& world)
 {
     delete world.display.dashboard;
+    delete world.display.lineBoard;
     delete world.display.gui;
     world.display = Display{};
     // Nothing draws the cube map any more: the sky object went with the scene.

@@ -22,6 +22,7 @@ class CameraFPS;
 class GUIManager;
 class Image;
 class Label;
+class LineBoard;
 class LineService;
 class PhysicsManager;
 class RTextureCubeMap;
@@ -58,6 +59,9 @@ struct Display
     // selector and gear, engine speed, lamps. Its labels are the GUI
     // manager's; the dashboard itself is deleted with the display.
     Dashboard* dashboard = nullptr;
+    // The bus line's display in the upper right corner (beyond the design),
+    // empty while no line is driven; deleted with the display.
+    LineBoard* lineBoard = nullptr;
 };
 
 // Everything start-up makes. Fields stay null for the steps not taken (a
@@ -148,8 +152,11 @@ void simulationStep(GameWorld& world, float dt);
 // listener and the sounds, then the four read-outs, the dashboard and the
 // line's display.
 void updateAfterSteps(GameWorld& world);
-// The dashboard from the bus: speed, selector, gear, engine speed, lamps.
-void showDashboard(const Display& display, const Bus* bus);
+// The dashboard from the bus: speed, selector, gear, engine speed, lamps;
+// `stopRequest` lights its bell lamp.
+void showDashboard(const Display& display, const Bus* bus, bool stopRequest = false);
+// The line's display from the line driven (none: an empty board).
+void showLineBoard(const Display& display, const LineService* line, const Bus* bus);
 
 // The four read-outs, each a prefix and a float in the stream's default
 // format: gear ratio, engine speed, throttle and torque. A bus without its

@@ -23,7 +23,8 @@ const LampLook kLamps[DL_COUNT] = {
     {"<", glm::vec4(0.2f, 1.0f, 0.3f, 1.0f)},        {"STOP", glm::vec4(1.0f, 0.25f, 0.2f, 1.0f)},
     {"P", glm::vec4(1.0f, 0.25f, 0.2f, 1.0f)},       {"DOOR", glm::vec4(1.0f, 0.7f, 0.1f, 1.0f)},
     {"NO DOOR", glm::vec4(1.0f, 0.25f, 0.2f, 1.0f)}, {"KNEEL", glm::vec4(1.0f, 0.7f, 0.1f, 1.0f)},
-    {"HEAD", glm::vec4(0.35f, 0.6f, 1.0f, 1.0f)},  {">", glm::vec4(0.2f, 1.0f, 0.3f, 1.0f)},
+    {"HEAD", glm::vec4(0.35f, 0.6f, 1.0f, 1.0f)},  {"BELL", glm::vec4(1.0f, 0.7f, 0.1f, 1.0f)},
+    {">", glm::vec4(0.2f, 1.0f, 0.3f, 1.0f)},
 };
 constexpr float kLampScale = 0.55f;
 constexpr float kLampGap = 12.0f;
@@ -82,7 +83,7 @@ void Dashboard::show(const DashboardReadings& readings)
 
     const bool lit[DL_COUNT] = {readings.indicatorLeft, readings.stopBrake,   readings.handBrake,
                                 readings.doorsOpen,     readings.doorRefused, readings.kneeling,
-                                readings.headlights,    readings.indicatorRight};
+                                readings.headlights,    readings.stopRequest, readings.indicatorRight};
     for (int i = 0; i < DL_COUNT; ++i)
         _lamps[i]->setColor(lit[i] ? kLamps[i].colour : kDim);
 }

@@ -23,6 +23,7 @@ struct DashboardReadings
     bool indicatorLeft = false;   // lit at this moment of the flashing
     bool indicatorRight = false;
     bool headlights = false;
+    bool stopRequest = false;     // a passenger has asked for the next stop (a bus line)
 };
 
 // The lamps the dashboard has, in the row's order left to right.
@@ -35,6 +36,7 @@ enum DashboardLamp
     DL_REFUSED,
     DL_KNEELING,
     DL_HEADLIGHTS,
+    DL_REQUEST,
     DL_RIGHT,
     DL_COUNT
 };

@@ -286,8 +286,9 @@ float LineRun::deviation() const
         return _score.stops().empty() ? 0.0f : _score.stops().back().deviation;
     const LineStop& stop = _line.stops[_next];
     const StopRecord& record = _score.stops()[_next];
+    // At the stop: as if it left now.
     if (record.outcome == SO_SERVED)
-        return std::min(0.0f, _time - stop.departure);
+        return _time - stop.departure;
     // Between stops: the time due here, the timetable taken as even from
     // the last stop's departure to this one's.
     const float fromTime = _next > 0 ? _line.stops[_next - 1].departure : 0.0f;

@@ -47,9 +47,9 @@ public:
     // once the trip is over.
     size_t nextStop() const { return _next; }
     bool finished() const { return _finished; }
-    // Seconds ahead of (negative) or behind the timetable: at a stop, by
-    // its departure time; between stops, by the time due at this point of
-    // the way, the timetable taken as even between its stops.
+    // Seconds ahead of (negative) or behind the timetable: at a stop, as if
+    // the bus left now; between stops, by the time due at this point of the
+    // way, the timetable taken as even between its stops.
     float deviation() const;
     bool stopRequested() const { return _passengers.stopRequested(); }
     // This step's events for what sounds them.

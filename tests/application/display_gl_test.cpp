@@ -13,6 +13,7 @@
 #include "gui/Dashboard.h"
 #include "gui/GUIManager.h"
 #include "gui/Label.h"
+#include "gui/RFont.h"
 
 namespace
 {
@@ -38,6 +39,7 @@ protected:
     ~DisplayTest() override
     {
         delete _display.dashboard;
+        delete _display.lineBoard;
         delete _display.gui;
         testing::internal::GetCapturedStdout();
     }
@@ -110,6 +112,13 @@ TEST_F(DisplayTest, TheDashboardShowsSpeedSelectorAndLamps)
     EXPECT_GT(dashboard.getSpeedLabel()->getPosition().x, 300.0f) << "in the lower right corner, clear of the read-outs";
     for (int lamp = 0; lamp < DL_COUNT; ++lamp)
         EXPECT_LT(dashboard.getLamp(static_cast<DashboardLamp>(lamp))->getPosition().x, 800.0f) << lamp;
+    // The whole row, its last glyph included, within the display.
+    const Label* last = dashboard.getLamp(DL_RIGHT);
+    ASSERT_GT(last->getQuantumOfCharacters(), 0u);
+    const float end = last->getPosition().x +
+                      last->getScale().x * (last->getCharacterPosition(last->getQuantumOfCharacters() - 1).x +
+                                            static_cast<float>(last->getFont()->getCharacterInfo('>').advance));
+    EXPECT_LE(end, 800.0f);
 
     drive::World world("CityLiner");
     Bus* bus = world.bus;

@@ -13,7 +13,7 @@ LANE = 1.81        # a lane's centre from the road's centre
 DOOR_SIDE = 1.275  # the front door's sill from the bus's centre line
 SHELTER_OFFSET = 5.0   # a shelter's centre from the road's centre
 SHELTER_AHEAD = 4.45   # and ahead of the front door, so that its sign post stands 2 m ahead of it
-WAITING_OFFSET = 4.7   # where people wait, in front of the shelter's bench
+WAITING_OFFSET = 4.25  # where people wait: in front of the shelter, clear of its panel
 
 # name, road, segment, metres along the segment to the front door (in the
 # segment's own direction), driven against the segment's direction, arrivals
@@ -21,7 +21,7 @@ WAITING_OFFSET = 4.7   # where people wait, in front of the shelter's bench
 # where its shelter stands: ahead of the front door, or where the pavement
 # ends ahead, far enough behind it to be clear of the middle door's leaf.
 STOPS = [
-    ("Market Street", "Ring", 4, 75.0, False, 0.6, 1.0, "1:00"),
+    ("Market Street", "Ring", 4, 75.0, False, 0.8, 1.0, "1:00"),
     ("West Gate", "Ring", 6, 74.0, False, 0.4, 1.0, "2:10"),
     ("Linden Row", "Ring", 8, 22.0, False, 0.4, 1.0, "3:00"),
     ("Terrace", "Hill Road", 4, 13.0, False, 0.3, 1.2, "4:40"),
@@ -29,7 +29,7 @@ STOPS = [
     ("Hill Road", "Hill Road", 0, 5.75, True, 0.3, 1.0, "6:20", -9.0),
     ("North Street", "Ring", 0, 35.0, False, 0.4, 1.0, "7:10"),
     ("East Side", "Ring", 2, 72.0, False, 0.4, 1.0, "8:05"),
-    ("Town Hall", "Ring", 4, 15.0, False, 0.5, 1.2, "8:50"),
+    ("Town Hall", "Ring", 4, 15.0, False, 0.6, 1.2, "8:50"),
     ("Market Street", "Ring", 4, 75.0, False, 0.0, 2.0, "9:20"),
 ]
 
@@ -297,7 +297,7 @@ def line_xml(roads, circle_centre, circle_radius):
            "     town: edit that and run it again rather than editing this file. -->",
            '<Line number="1" destination="Market Street">',
            '    <Description author="Lindora" name="Line 1" comment="round the ring, up Hill Road and back" />',
-           '    <Timetable start="07:30" headway="10:00" />',
+           '    <Timetable start="07:30" headway="12:00" />',
            "    <Stops>"]
     for n, place in enumerate(stop_places(index)):
         sound = "announce/%s.wav" % place["name"].lower().replace(" ", "_")
