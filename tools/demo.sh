@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # A recorded demo drive for machines without a display: starts the simulator
-# (under a private Xvfb server when there is no display), drives the default
-# bus away from the stop with the keyboard, and saves a screenshot of each
-# stage, the sound a player would have heard and when each stage began.
-# It is driven as a bus driver would: kneeling and the doors at the stop,
-# the indicator to pull out, D and the accelerator, the indicator for the
-# turn, the chase camera for one stage.
+# (under a private Xvfb server when there is no display) on the default
+# data, which drives line 1, and runs the first two stops of it: the engine
+# started with its key, the bus handed to the autopilot (T), which pulls up
+# at the first stop where people board, drives on to the second, where
+# people get off. It is watched from the driver's seat (C), then from the
+# chase camera (V) and at the second stop from beside the bus, and saves a
+# screenshot of each stage, the sound a player would have heard and when
+# each stage began.
 #   tools/demo.sh BINARY DATA_DIR OUT_DIR
 # OUT_DIR receives: NN-stage.png, sound.wav (OpenAL Soft's wave writer),
 # timeline.txt (seconds into sound.wav, stage), run.log (the simulator's
 # output). Exits with the simulator's status.
 #
 # llvmpipe draws the town at about a frame a second on a busy machine, and a
-# key pressed now is seen only when a frame ends: every wait is by time and by
-# what the screen shows, and the bus is driven for seconds, not frames. A
-# stage whose effect never shows ends the demo with status 1 and a line
-# naming it: the screenshots would otherwise claim what did not happen.
+# key pressed now is seen only when a frame ends: every wait is by time, by
+# what the screen shows and by the line's log lines (it says when it reaches
+# and leaves each stop). A stage that never comes ends the demo with status
+# 1 and a line naming it: the screenshots would otherwise claim what did not
+# happen.
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ] && [ -z "${LINDORA_DEMO_INNER:-}" ]; then
     # -r: no key repeat. A loaded machine can stall between a key's press and
@@ -56,112 +59,66 @@ echo "demo drive: loading the town"
 # The title gets its frame rate one second into the frame loop.
 wait_for_window "^Lindora \| FPS: [0-9]+$" 180
 window_area
-demo_areas
+line_areas
+grep -q "^Line 1 to " "$LOG" || fail "the default data's game.xml did not start line 1"
+
+# wait_log PATTERN SECONDS WHAT: waits for a line of the simulator's log.
+wait_log() {
+    local i
+    for ((i = 0; i < $2 * 5; i++)); do
+        grep -Eq "$1" "$LOG" && return 0
+        kill -0 "$PID" 2>/dev/null || fail "the simulator exited before $3"
+        sleep 0.2
+    done
+    fail "$3 within $2 s"
+}
 
 echo "stages:"
-# The bus drops 12 cm onto its wheels after loading, which changes most of
-# its area. Parked, it still creeps sideways by about 2 mm a second (the
-# wheels' joints give a little under the body's weight), which moves its
-# outline by a fraction of a pixel between grabs: 2 to 2.5 % of the area.
-wait_still "$BUS" "$SCRATCH/bus.png" 30 0.03 || fail "the bus had not come to rest at its stop within 30 s"
-mark "at the stop, engine off"
-shot 01-at-the-stop
+sleep 2
+mark "at the start, engine off"
+shot 01-the-line
 
 press_seen 0 "$LABELS" 30 "the read-outs did not show the engine starting"
 sleep 1
 mark "engine idling"
 sleep 3
 mark "engine idling, end"
-shot 02-engine-on
 
-# Passengers board: the bus kneels (J), the front door (group 1, key Z),
-# then the middle door (group 2, key X) opens, which puts the stop brake on,
-# and both close again, which raises the bus. Each door is watched where its
-# leaf swings out beside the bus: open, that area differs from how it looked
-# before the key in over 5 % of its pixels (an open leaf changes a sixth of
-# them or more, the bus's own rocking under 2 %). A door is closed when its
-# area looks as it did before it opened: the middle door's leaf keeps
-# trembling a little once open, so a change from the open picture would
-# prove nothing.
-door_open() {
-    grab "$2" "$SCRATCH/$3-shut.png"
-    press "$1"
-    wait_changed "$2" "$SCRATCH/$3-shut.png" 30 0.05 || fail "the $3 door did not open within 30 s of the key $1"
-}
-door_close() {
-    press "$1"
-    wait_like "$2" "$SCRATCH/$3-shut.png" 30 0.05 || fail "the $3 door did not close within 30 s of the key $1"
-}
-press j
-mark "kneeling"
-door_open z "$FRONT_DOOR" front
-door_open x "$MIDDLE_DOOR" middle
-# A leaf swings for about two seconds once the picture shows it moving.
+# Into the driver's seat, and the bus to the autopilot.
+press_seen c "$VIEW" 30 "the view did not move to the driver's seat"
+press t
+wait_log "^Autopilot on" 30 "the autopilot did not take the bus"
+mark "the autopilot drives"
+shot 02-autopilot
+wait_log "^Line 1: at Market Street" 120 "the bus did not pull up at the first stop"
+mark "at the first stop"
 sleep 3
-shot 03-doors-open
-door_close z "$FRONT_DOOR" front
-door_close x "$MIDDLE_DOOR" middle
-shot 04-doors-closed
-
-# Away from the stop: the left indicator (Q) to pull out, hand brake off,
-# the selector to D (the gear ratio read-out shows first gear), full
-# throttle, which releases the stop brake; the gearbox shifts on its own.
-# Then a short turn to the left and the brake. Everything that waited for
-# the picture would cost seconds in which the bus drives on, out of the
-# view, so the drive follows the clock and its effects are seen once the bus
-# stands: it must have left its stop (with a brake still on it only rocks on
-# its springs; the strip across its bumper then never shows plain road), and
-# it must stand on the left side of the street, where a bus driving straight
-# on in its lane never comes (which also tells a bus that stopped from one
-# that drove out of the view).
-press q
-mark "indicating left at the stop"
-sleep 1
-shot 05-indicating
-press space
-press_seen shift "$GEAR" 30 "the gear ratio read-out did not show D"
-xdotool keydown Up
-mark "full throttle in first gear"
+shot 03-at-the-first-stop
+sleep 8
+shot 04-boarding
+wait_log "^Line 1: left Market Street" 150 "the bus did not leave the first stop"
+# The engine is measured under way, once the next stop's call is over.
+sleep 5
+mark "under way"
 sleep 1.5
-mark "high engine speed in first gear"
-sleep 1.5
-mark "high engine speed in first gear, end"
-shot 06-away-from-the-stop
-grab "$LEFT_SIDE" "$SCRATCH/left-side.png"
-xdotool keydown Left
-sleep 0.8
-xdotool keyup Left
-xdotool keyup Up
-shot 07-turning-left
-# Down held builds the brake up over a second: the bus stands within a few
-# seconds from this speed, whereas rolling on it would hardly slow.
-xdotool keydown Down
-mark "braking"
-wait_still "$STREET" "$SCRATCH/street.png" 21 0.005 || fail "the bus did not come to a stop within 21 s of braking"
-xdotool keyup Down
-shot 08-stopped
-wait_plain "$REAR" 1 0.03 || fail "the bus did not leave its stop"
-wait_changed "$LEFT_SIDE" "$SCRATCH/left-side.png" 1 0.05 || fail "the bus did not stop on the left side of the street: it did not turn"
-press space
-mark "stopped, hand brake on"
-
-# The chase view (V twice: the driver's seat, then behind the bus) follows
-# the bus as it drives on; C goes from there into the driver's seat, and C
-# again back outside.
-press_seen v "$VIEW" 30 "the view did not move to the driver's seat"
+mark "under way, end"
+shot 05-on-the-way
+# Behind the bus for the second stop, where people get off; there the
+# free camera takes over where the chase view stands and steps to the right,
+# over the pavement, to see them come out of the middle door.
 press_seen v "$VIEW" 30 "the view did not move behind the bus"
-press space
-xdotool keydown Up
-mark "driving, seen from the chase camera"
-sleep 4
-shot 09-chase-camera
-xdotool keyup Up
-hold Down 2
-press_seen c "$VIEW" 30 "the view did not move from the chase camera to the driver's seat"
-sleep 1
-shot 10-driver-seat
-press_seen c "$VIEW" 30 "the view did not leave the driver's seat"
-shot 11-outside-again
+wait_log "^Line 1: at West Gate" 150 "the bus did not pull up at the second stop"
+mark "at the second stop"
+press v
+sleep 2
+hold d 0.4
+sleep 3
+shot 06-at-the-second-stop
+sleep 6
+shot 07-getting-off
+wait_log "^Line 1: left West Gate" 150 "the bus did not leave the second stop"
+sleep 2
+shot 08-leaving-the-second-stop
 
 mark "Escape"
 press Escape

@@ -26,8 +26,8 @@ const LampLook kLamps[DL_COUNT] = {
     {"HEAD", glm::vec4(0.35f, 0.6f, 1.0f, 1.0f)},  {"BELL", glm::vec4(1.0f, 0.7f, 0.1f, 1.0f)},
     {">", glm::vec4(0.2f, 1.0f, 0.3f, 1.0f)},
 };
-constexpr float kLampScale = 0.55f;
-constexpr float kLampGap = 12.0f;
+constexpr float kLampScale = 0.52f;
+constexpr float kLampGap = 8.0f;
 
 // How wide a text is drawn at `scale`, in pixels; without a font, a guess.
 float textWidth(const RFont* font, const char* text, float scale)

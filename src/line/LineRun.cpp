@@ -164,6 +164,10 @@ void LineRun::reachStops(float speed)
             {
                 record.outcome = SO_SERVED;
                 record.doorOffset = planarDistance(door, stop.point);
+                char offset[16];
+                std::snprintf(offset, sizeof offset, "%.2f", record.doorOffset);
+                logLine("Line ", _line.number, ": at ", stop.name, " at ", formatClock(clock()), ", the front door ",
+                        offset, " m from its mark, doors open");
                 break;
             }
     }
@@ -173,6 +177,7 @@ void LineRun::reachStops(float speed)
         const int index = static_cast<int>(_next);
         const bool wanted = _passengers.waitingAt(index) || _passengers.wantsToAlight(index);
         record.outcome = wanted ? SO_MISSED : SO_PASSED;
+        logLine("Line ", _line.number, ": ", wanted ? "missed " : "passed ", stop.name);
         for (const Passenger& p : _passengers.all())
             record.leftBehind += p.from == index && p.state == PS_WAITING ? 1 : 0;
         _passengers.departed(index, _time);
@@ -215,6 +220,9 @@ void LineRun::leaveStop(float speed)
     record.points = punctualityPoints(record.deviation);
     for (const Passenger& p : _passengers.all())
         record.leftBehind += p.from == index && p.state == PS_WAITING ? 1 : 0;
+    logLine("Line ", _line.number, ": left ", stop.name, " at ", formatClock(clock()), " (",
+            formatDeviation(record.deviation), "), ", record.boarded, " on, ", record.alighted, " off, ",
+            _passengers.onBoard(), " on board");
     _passengers.departed(index, _time);
     ++_next;
     _announce = static_cast<int>(_next);
@@ -263,11 +271,17 @@ void LineRun::update(float dt)
     _announce = -1;
     if (_bus == nullptr || _bus->getChassisBody() == nullptr || (_physics != nullptr && !_physics->isRunning()))
         return;
-    if (_time == 0.0f)
-        _announce = 0;
     _time += dt;
     _autopilot.locate();
     const float speed = _bus->getSpeed();
+    // The first stop is called as the bus first sets off; the others as it
+    // leaves the one before.
+    if (!_setOff && speed > 1.0f)
+    {
+        _setOff = true;
+        if (_next == 0)
+            _announce = 0;
+    }
     const btRigidBody* body = _bus->getChassisBody()->getRigidBody();
     const btVector3 up = body->getWorldTransform().getBasis().getColumn(1);
     _score.measureMotion(dt, speed, body->getAngularVelocity().dot(up));
@@ -303,6 +317,7 @@ void LineRun::finish()
     _finished = true;
     _autopilot.release();
     _report = _score.report(_line, _startClock, _time);
+    logLine("Line ", _line.number, ": end of the line at ", formatClock(clock()), ", score ", _score.total());
     std::string reason;
     char name[64];
     std::snprintf(name, sizeof name, "trip-%s-%s.txt", _line.number.c_str(),

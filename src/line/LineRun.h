@@ -82,6 +82,7 @@ private:
     size_t _next = 0;
     bool _finished = false;
     int _announce = -1;
+    bool _setOff = false;
     std::vector<PassengerDoorState> _doors;
     std::vector<bool> _wasOpen;
     std::set<const void*> _touching;

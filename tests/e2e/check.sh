@@ -42,6 +42,10 @@ printf 'RIFF\x04\x00\x00\x00WAVE' >"$WORK/Objects/Fountain/fountain.wav"
 sed -i '0,/points="7"/s//points="1"/' "$WORK/Maps/Lindora/scene.xml"
 sed -i 's/body="static"/body="dynamic" mass="-5"/' "$WORK/Objects/Bollard/object.xml"
 sed -i '0,/type="s"/s//type="q"/' "$WORK/Buses/CityLiner/config.xml"
+cat >"$WORK/Maps/Lindora/lines/2.xml" <<'XML'
+<Line><Stops><Stop name="A" position="0,0,0" /><Stop name="B" position="1,0,0" /></Stops>
+<Path><Road name="Nowhere" /></Path></Line>
+XML
 engine=$(grep -l '<Engine' "$WORK"/Parts/*.xml | head -n 1)
 python3 - "$engine" <<'PY'
 import re, sys
@@ -64,6 +68,7 @@ expect_under Maps/Lindora/scene.xml '^Road "[^"]*": segment [0-9]+ left out: few
 expect_under Objects/Bollard/object.xml '^PhysicalBody: mass -5 is not usable'
 expect_under Buses/CityLiner/config.xml '^Buses/CityLiner/config.xml: door [^ ]+ has unknown type "q"'
 expect_under "$engine" "^$engine: fewer than two points"
+expect_under Maps/Lindora/lines/2.xml '^Maps/Lindora/lines/2.xml: path piece 1 \(Road "Nowhere"\): the map has no such road; the line is refused$'
 # Every line at the margin but the first and the summary names a file.
 files=$(($(grep -c '^[^ ]' "$OUT") - 2))
 grep -Eq "^Checked .*: [0-9]+ problems in $files files\.$" "$OUT" || { cat "$OUT" >&2; fail "no summary of the problems"; }

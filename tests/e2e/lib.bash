@@ -191,35 +191,20 @@ area_of() {
         'BEGIN { printf "%dx%d+%d+%d\n", fw * w, fh * h, x0 + fx * w, y0 + fy * h }'
 }
 
-# demo_areas: the screen areas that the demo drive (tools/demo.sh) watches on
-# the default data, seen from the start camera in the window at X0 Y0 W H.
-# The bus stands 29 m ahead at its stop, a little right of the middle, seen
-# from behind, its doors on the right towards the shelter.
-demo_areas() {
-    BUS=$(area_of 0.47 0.58 0.11 0.20)
-    # A strip across the bus's bumper at the stop: plain road once it has gone.
-    REAR=$(area_of 0.475 0.735 0.07 0.045)
-    # Where each door leaf swings out: the pavement beside the rear corner of
-    # the roof (front door) and between the bus's side and the shelter (middle
-    # door). The bus body is left out: it rocks as a door swings and may come
-    # to rest a pixel away.
-    FRONT_DOOR=$(area_of 0.5508 0.608 0.0127 0.0273)
-    MIDDLE_DOOR=$(area_of 0.5625 0.635 0.014 0.071)
-    # The left half of the street ahead of the stop, which a bus driving
-    # straight on in its lane never enters.
-    LEFT_SIDE=$(area_of 0.36 0.55 0.105 0.15)
-    # The street from its far end to the bottom of the view, without the
-    # read-outs and the trees that sway in the wind.
-    STREET=$(area_of 0.30 0.55 0.40 0.30)
-    # The houses on the left, which nothing moves.
-    HOUSES=$(area_of 0.02 0.35 0.25 0.3)
-    # The read-outs in the lower left corner; the gear ratio alone (its
-    # baseline 55 px above the bottom), whose changed digits are too small a
-    # share of all the read-outs; the middle of the view, which changes whole
-    # when the camera does.
+# line_areas: the screen areas that the demo drive (tools/demo.sh) watches on
+# the default data, in the window at X0 Y0 W H: the read-outs in the lower
+# left corner, the gear ratio alone (its baseline 55 px above the bottom),
+# the middle of the view (it changes whole when the camera moves), the
+# line's display in the upper right corner, the dashboard's lamps in the
+# lower right one, and the pavement right of the street ahead of the
+# driver's seat, where the people of the first stop wait and walk.
+line_areas() {
     LABELS=$(area_of 0 0.86 0.2 0.14)
     GEAR="200x18+$X0+$((Y0 + H - 55 - 15))"
     VIEW=$(area_of 0.35 0.3 0.3 0.3)
+    BOARD=$(area_of 0.67 0.0 0.33 0.16)
+    LAMPS=$(area_of 0.5 0.95 0.5 0.05)
+    PAVEMENT=$(area_of 0.8 0.4 0.2 0.45)
 }
 
 # changed_share A B: the share (0..1) of the pixels of two shots of one size
