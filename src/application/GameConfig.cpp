@@ -46,11 +46,18 @@ void readLine(const DataFile& file, const tinyxml2::XMLElement& element, GameCon
         else
             file.report("Line start \"", start, "\" is not a clock time hh:mm; keeping the line's own");
     }
-    if (element.Attribute("seed") != nullptr)
+    if (const char* text = element.Attribute("seed"))
     {
-        unsigned int seed = 0;
-        if (element.QueryUnsignedAttribute("seed", &seed) == tinyxml2::XML_SUCCESS)
-            config.lineSeed = seed;
+        // Digits only: tinyxml2 would read "-3" as 4294967293.
+        unsigned long long seed = 0;
+        bool digits = *text != '\0';
+        for (const char* c = text; *c != '\0' && digits; ++c)
+        {
+            digits = *c >= '0' && *c <= '9' && seed <= 0xFFFFFFFFull;
+            seed = seed * 10 + static_cast<unsigned long long>(*c - '0');
+        }
+        if (digits && seed <= 0xFFFFFFFFull)
+            config.lineSeed = static_cast<unsigned int>(seed);
         else
             file.report("Line seed \"", element.Attribute("seed"), "\" is not a whole number from 0 to 4294967295; keeping ",
                         config.lineSeed);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "application/GameConfig.h"
+#include "resources/Log.h"
 
 TEST(GameConfig, ReadsElementsInDocumentOrder)
 {
@@ -112,4 +114,37 @@ TEST(GameConfig, UnusableFilesKeepTheDefaultsWithOneLine)
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_EQ(log.rfind(file, 0), 0u) << log;
     }
+}
+
+// Beyond the design: the line to drive, the clock at its start and its
+// passengers' seed; a start or a seed that cannot be read keeps the value
+// already there, with one line.
+TEST(GameConfig, LineNamesTheLineItsStartAndItsSeed)
+{
+    TempDir dir;
+    dir.write("game.xml", "<Game><Line number=\"4\" start=\"06:05\" seed=\"99\"/></Game>");
+    GameConfig config;
+    EXPECT_TRUE(loadGameConfig(dir.path() + "/game.xml", config));
+    EXPECT_EQ(config.lineNumber, "4");
+    EXPECT_EQ(config.lineStart, 6 * 3600 + 5 * 60);
+    EXPECT_EQ(config.lineSeed, 99u);
+
+    GameConfig none;
+    dir.write("game.xml", "<Game><Map name=\"Town\"/></Game>");
+    EXPECT_TRUE(loadGameConfig(dir.path() + "/game.xml", none));
+    EXPECT_EQ(none.lineNumber, "") << "without a Line the program plays as the design has it";
+    EXPECT_EQ(none.lineStart, -1);
+
+    std::vector<std::string> problems;
+    setProblemListener([&problems](const std::string&, const std::string& line) { problems.push_back(line); });
+    dir.write("game.xml", "<Game><Line number=\"2\" start=\"noon\" seed=\"-3\"/></Game>");
+    GameConfig bad;
+    EXPECT_TRUE(loadGameConfig(dir.path() + "/game.xml", bad));
+    setProblemListener(nullptr);
+    EXPECT_EQ(bad.lineNumber, "2");
+    EXPECT_EQ(bad.lineStart, -1);
+    EXPECT_EQ(bad.lineSeed, 1u);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("start \"noon\" is not a clock time"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("seed \"-3\" is not a whole number"), std::string::npos) << problems[1];
 }

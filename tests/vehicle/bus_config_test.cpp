@@ -182,3 +182,38 @@ TEST_F(BusConfigTest, LightsSwitchTogetherAndAnEmptySetKeepsItsSwitch)
     bus->setIsEnableHeadlights(true);
     EXPECT_FALSE(bus->isEnableHeadlights());
 }
+
+// `passengers`: the capacity and the doors a bus line uses, each door's
+// use; what cannot be used is said in one line and the rest kept.
+TEST_F(BusConfigTest, PassengersNameTheCapacityAndTheDoorsTheyUse)
+{
+    Bus* bus = build(std::string(kParts) +
+                     "<Object name=\"bus\"><passengers capacity=\"80\">"
+                     "<door group=\"1\" position=\"-1.2,0.4,5\" width=\"1.1\" use=\"in\"/>"
+                     "<door group=\"2\" position=\"-1.2,0.4,0.6\" width=\"1.3\" use=\"out\"/>"
+                     "<door group=\"3\" position=\"-1.2,0.4,-4\" use=\"sideways\"/>"
+                     "</passengers></Object>");
+    const PassengerFigures& figures = bus->getPassengerFigures();
+    EXPECT_TRUE(figures.present);
+    EXPECT_EQ(figures.capacity, 80);
+    ASSERT_EQ(figures.doors.size(), 3u);
+    EXPECT_TRUE(figures.doors[0].boarding);
+    EXPECT_FALSE(figures.doors[0].alighting);
+    EXPECT_FALSE(figures.doors[1].boarding);
+    EXPECT_TRUE(figures.doors[1].alighting);
+    EXPECT_EQ(figures.doors[1].group, 2);
+    EXPECT_FLOAT_EQ(figures.doors[1].width, 1.3f);
+    expectVecNear(figures.doors[1].position, glm::vec3(-1.2f, 0.4f, 0.6f));
+    EXPECT_TRUE(figures.doors[2].boarding && figures.doors[2].alighting);
+    EXPECT_TRUE(logged("passenger door use \"sideways\" is not in, out or both; both is used"));
+
+    // Out of range, held; no door at all, said; no element: nobody rides.
+    build(std::string(kParts) + "<Object name=\"bus\"><passengers capacity=\"5000\"/></Object>");
+    EXPECT_EQ(_bus->getPassengerFigures().capacity, 500);
+    EXPECT_TRUE(logged("passengers capacity 5000 is outside 0 to 500; 500 is used"));
+    EXPECT_TRUE(logged("passengers without a door; nobody can board"));
+    build(std::string(kParts) + "<Object name=\"bus\"/>");
+    EXPECT_FALSE(_bus->getPassengerFigures().present);
+    EXPECT_EQ(_bus->getPassengerFigures().capacity, 0);
+    driveEverything(_bus);
+}
