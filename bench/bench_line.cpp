@@ -6,6 +6,7 @@
 //
 // LINDORA_TRIP_TRACE=1 adds a line a second on standard error: where the
 // autopilot is, what it aims for and its pedals.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "line/LineTrip.h"  // GLEW first, before GLFW's gl.h
 
+#include "Figures.h"
 #include "HiddenContext.h"
 #include "vehicle/Gearbox.h"
 
@@ -40,6 +42,10 @@ void tripReport()
 {
     trip::Outcome outcome;
     std::vector<std::string> report;
+    float worstDoor = 0.0f;
+    int served = 0;
+    size_t stops = 0;
+    const double cpuStart = threadSeconds();
     {
         QuietOutput quiet;
         trip::Trip trip("1");
@@ -56,11 +62,28 @@ void tripReport()
             return true;
         });
         report = trip.run()->report();
+        stops = trip.run()->score().stops().size();
+        for (const StopRecord& stop : trip.run()->score().stops())
+        {
+            served += stop.outcome == SO_SERVED ? 1 : 0;
+            worstDoor = std::max(worstDoor, stop.doorOffset);
+        }
     }
+    const double cpu = threadSeconds() - cpuStart;
     std::printf("line 1 by the autopilot: %s in %.1f s simulated; rear axle at most %.2f m off its way\n",
                 outcome.finished ? "the line's end" : "NOT FINISHED", outcome.seconds, outcome.maxLateralError);
     for (const std::string& line : report)
         std::printf("  %s\n", line.c_str());
+    std::printf("  %d of %zu stops served, the front door at most %.2f m from a stop's mark; %.1f s of CPU time\n", served,
+                stops, worstDoor, cpu);
+    printFigure("line1_trip_simulated_s", outcome.seconds, -1.0, nullptr);
+    printFigure("line1_stops_missed", static_cast<double>(stops) - served, -1.0, "<=0");
+    printFigure("line1_worst_door_offset_m", worstDoor, -1.0, "<=1");
+    printFigure("line1_off_its_way_m", outcome.maxLateralError, -1.0, nullptr);
+    // The whole trip's CPU time per simulated second: below 1 it runs
+    // faster than real time on this machine, load and all.
+    if (outcome.seconds > 0.0f)
+        printFigure("line1_cpu_per_simulated_s", cpu / outcome.seconds, -1.0, "<=1");
 }
 
 void BM_TownStepWithLine(benchmark::State& state)

@@ -394,7 +394,10 @@ bool placeStops(Line& line, Refusal& refusal)
         }
         if (found < 0.0f)
             return refusal.set(where, " lies farther than ", kMaxStopOffPath, " m from the path after the stop before it");
-        const float d = line.path.project(stop.point, std::max(from, found - 2.0f), found + 2.0f * kMaxStopOffPath + 2.0f);
+        // Never before the stop ahead of it, even where the nearest point of
+        // the stretch looked at lies a little behind where the search began.
+        const float d = std::max(
+            from, line.path.project(stop.point, std::max(from, found - 2.0f), found + 2.0f * kMaxStopOffPath + 2.0f));
         const glm::vec3 on = line.path.pointAt(d);
         if (planar(on, stop.point) > kMaxStopOffPath)
             return refusal.set(where, " lies farther than ", kMaxStopOffPath, " m from the path after the stop before it");
