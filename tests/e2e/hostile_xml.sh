@@ -37,4 +37,18 @@ hostile_case "road segment without attributes" runs '^Road "Main": segment 0 lef
 hostile_case "lanes without attributes" runs -                                                                   'sed -i "s#<Lane [^>]*>#<Lane />#" RoadProfiles/Street/profile.xml'
 hostile_case "bus wheel without attributes" runs -                                                              "perl -0pi -e 's#<wheel name=\"wheelFrontLeft\".*?/>#<wheel />#s' Buses/CityLiner/config.xml"
 
+# A line of the small world's map named in game.xml: a line that cannot be
+# driven leaves the map and the bus as they are.
+line_game() {
+    in_data game.xml "<Game><Resolution x=\"640\" y=\"480\"/><Map name=\"E2E\"/><Bus model=\"CityLiner\"/><Line number=\"$1\"/></Game>"
+}
+STOPS='<Stops><Stop name="A" position="6,0.08,-1.8"/><Stop name="B" position="-6,0.08,-1.8"/></Stops>'
+hostile_case "line file cut short"    runs '^Maps/E2E/lines/1.xml: cannot be read \(XML_ERROR_'  'line_game 1; in_data Maps/E2E/lines/1.xml "<Line number=\"1\"><Stops>"'
+hostile_case "line root"              runs '^Maps/E2E/lines/1.xml: no Line root element'      'line_game 1; in_data Maps/E2E/lines/1.xml "<Route/>"'
+hostile_case "line on a missing road" runs '^Maps/E2E/lines/1.xml: path piece 1 \(Road "Nowhere"\): the map has no such road; the line is refused$' \
+    'line_game 1; in_data Maps/E2E/lines/1.xml "<Line>$STOPS<Path><Road name=\"Nowhere\"/></Path></Line>"'
+hostile_case "line along the road"    runs '^Line 1 to B: 2 stops, 2[0-9] m, starting 07:00:00$' \
+    'line_game 1; in_data Maps/E2E/lines/1.xml "<Line>$STOPS<Path><Road name=\"Main\"/></Path></Line>"'
+hostile_case "line number a path"     runs '^Maps/E2E/lines/\.\./x\.xml: "\.\./x" is not a line number'  'line_game ../x'
+
 echo "PASS: $CASES cases"
