@@ -35,6 +35,17 @@ bool groupOpen(const Bus* bus, char group)
     return false;
 }
 
+bool anyDoorOpen(const Bus* bus)
+{
+    for (size_t i = 0; i < bus->getDoorCount(); ++i)
+    {
+        const Door* door = bus->getDoor(static_cast<unsigned char>(i));
+        if (door != nullptr && door->getState() == 0)
+            return true;
+    }
+    return false;
+}
+
 float planarDistance(const glm::vec3& a, const glm::vec3& b)
 {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -157,19 +168,22 @@ void LineRun::reachStops(float speed)
         if (record.arrival < 0.0f)
             record.arrival = _time;
         // Served once the way in opens there (or, at the end of the line,
-        // any door, for getting off).
+        // any door, for getting off). A bus that names no passenger doors
+        // carries nobody: any door of its own serves, or its driver would
+        // wait there for ever.
         const bool last = _next + 1 == _line.stops.size();
-        for (size_t i = 0; i < _doors.size(); ++i)
-            if (_doors[i].openFor >= 0.0f && (_doors[i].boarding || last))
-            {
-                record.outcome = SO_SERVED;
-                record.doorOffset = planarDistance(door, stop.point);
-                char offset[16];
-                std::snprintf(offset, sizeof offset, "%.2f", record.doorOffset);
-                logLine("Line ", _line.number, ": at ", stop.name, " at ", formatClock(clock()), ", the front door ",
-                        offset, " m from its mark, doors open");
-                break;
-            }
+        bool served = _doors.empty() && anyDoorOpen(_bus);
+        for (size_t i = 0; i < _doors.size() && !served; ++i)
+            served = _doors[i].openFor >= 0.0f && (_doors[i].boarding || last);
+        if (served)
+        {
+            record.outcome = SO_SERVED;
+            record.doorOffset = planarDistance(door, stop.point);
+            char offset[16];
+            std::snprintf(offset, sizeof offset, "%.2f", record.doorOffset);
+            logLine("Line ", _line.number, ": at ", stop.name, " at ", formatClock(clock()), ", the front door ",
+                    offset, " m from its mark, doors open");
+        }
     }
     if (record.outcome == SO_AHEAD && _autopilot.frontDoorDistance() > stop.pathDistance + stop.zone + kPastZone)
     {
