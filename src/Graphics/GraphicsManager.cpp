@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <memory>
 
 #include "Graphics/RModel.h"
+#include "Graphics/RTexture.h"
 #include "scene/SceneObject.h"
 
 namespace
@@ -145,11 +147,26 @@ void GraphicsManager::resetWind()
 RenderData* GraphicsManager::getRenderData()
 {
     RenderData* data = new RenderData;
-    data->camera = _cameras.empty() ? nullptr : _cameras.front();
+    CameraStatic* camera = _cameras.empty() ? nullptr : _cameras.front();
+    data->camera = camera;
 
     for (Light* light : _lights)
         if (light->getSceneObject() != nullptr && light->isActive())
             data->lights.push_back(light);
+
+    // Lights are not culled: every active light goes into the one lights
+    // buffer, and a light out of view still lights what is in it.
+    DrawView view;
+    if (camera != nullptr)
+    {
+        const glm::mat4 projection = camera->getProjectionMatrix();
+        view.frustum = ViewFrustum(projection * camera->getViewMatrix());
+        view.eye = camera->getPosition();
+        view.pixelsPerUnit = projection[1][1] * 0.5f * float(camera->getWindowHeight());
+        view.maxPixelError = _options.terrainPixelError;
+        view.culling = _options.culling;
+    }
+    _stats = RenderListStats();
 
     // Opaque meshes are drawn in the reverse of the order visited, so the
     // objects and their meshes are walked backwards and the opaque ones
@@ -165,11 +182,32 @@ RenderData* GraphicsManager::getRenderData()
         RModel* model = object->getModel();
         if (sceneObject == nullptr || model == nullptr || !object->isActive())
             continue;
+        ++_stats.renderObjects;
+        if (view.culling && !object->isInView(view.frustum))
+        {
+            ++_stats.culled;
+            continue;
+        }
 
         // Both references point into the object's caches, which stay valid
         // until its next transform change: none happens before drawing.
         TransformMatrices matrices(sceneObject->getGlobalTransformMatrix(),
                                    sceneObject->getGlobalNormalMatrix());
+        _chosenMeshes.clear();
+        if (_options.terrainChunks && object->chooseMeshes(view, _chosenMeshes))
+        {
+            // Meshes the object picked (terrain chunks), in its order.
+            RModel* drawModel = object->getDrawModel();
+            for (Mesh* mesh : _chosenMeshes)
+            {
+                if (mesh->material.transparency == 0.0f)
+                    list.emplace_back(drawModel, mesh, matrices, sceneObject);
+                else
+                    _transparent.emplace_back(drawModel, mesh, matrices, sceneObject);
+            }
+            _stats.terrainChunks += _chosenMeshes.size();
+            continue;
+        }
         Mesh* meshes = model->getMeshes();
         const unsigned int count = meshes != nullptr ? model->getQuantumOfMeshes() : 0;
         for (Mesh* mesh = meshes + count; mesh != meshes;)
@@ -183,9 +221,41 @@ RenderData* GraphicsManager::getRenderData()
                 _transparent.emplace_back(model, mesh, matrices, sceneObject);
         }
     }
+    if (_options.sortOpaque)
+        sortByState(list);
     for (auto it = _transparent.rbegin(); it != _transparent.rend(); ++it)
         list.push_back(*it);
     _transparent.clear();
     _lastRenderListSize = list.size();
+    _stats.meshes = list.size();
     return data;
+}
+
+void GraphicsManager::sortByState(RenderList& opaque)
+{
+    // What a draw binds, in the order the renderer would have to change
+    // it: the program, the textures, then the buffers. By OpenGL's names,
+    // which follow the order of loading, so the order (and with it any
+    // tie between equally deep pixels) is the same in every run, as
+    // addresses would not be. Equal keys keep their order.
+    auto name = [](const RTexture* texture) { return texture != nullptr ? texture->getName() : 0u; };
+    auto key = [&opaque, &name](size_t i) {
+        const Material& m = opaque[i].getMesh()->material;
+        const VBO* vbo = opaque[i].getModel()->getVBO();
+        return std::make_tuple(int(m.shader), name(m.diffuseTexture), name(m.normalmapTexture),
+                               name(m.alphaTexture), vbo != nullptr ? vbo->getName() : 0u);
+    };
+    _order.resize(opaque.size());
+    for (size_t i = 0; i < opaque.size(); ++i)
+        _order[i] = i;
+    std::stable_sort(_order.begin(), _order.end(), [&key](size_t a, size_t b) { return key(a) < key(b); });
+    // The elements hold references, so they cannot be assigned: the list is
+    // built again in the new order.
+    _sortScratch.clear();
+    for (size_t i : _order)
+        _sortScratch.push_back(opaque[i]);
+    opaque.clear();
+    for (const RenderListElement& element : _sortScratch)
+        opaque.push_back(element);
+    _sortScratch.clear();
 }

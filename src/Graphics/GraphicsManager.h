@@ -12,6 +12,36 @@
 #include "Graphics/RenderData.h"
 #include "Graphics/RenderObject.h"
 
+// How the render list is made. Every field at its default draws what a
+// player sees; the others are for comparing pictures and counting.
+struct RenderListOptions
+{
+    // Leaves out render objects and terrain chunks wholly outside the
+    // camera's view.
+    bool culling = true;
+    // Orders the opaque meshes by program, then material, then model, so
+    // that the renderer changes state less often (transparent ones keep
+    // their order).
+    bool sortOpaque = true;
+    // Draws a terrain in chunks, each at its own level of detail; false
+    // draws it whole, as one mesh.
+    bool terrainChunks = true;
+    // The largest height error, in pixels at the camera's window size, a
+    // coarser terrain level may show; 0 draws every chunk at full detail.
+    // At 4 the default town's picture differs from the whole terrain's in
+    // fewer than one pixel in a thousand, by a mean of under 0.1 of 255.
+    float terrainPixelError = 4.0f;
+};
+
+// What the last render list held.
+struct RenderListStats
+{
+    size_t renderObjects = 0;  // registered, active and attached
+    size_t culled = 0;         // of those, left out as out of view
+    size_t meshes = 0;         // elements of the list
+    size_t terrainChunks = 0;  // elements that are terrain chunks
+};
+
 // The process-wide registry of what is drawn or takes part in drawing:
 // render objects, cameras and lights. It owns every component registered
 // here; the scene objects they are attached to give them back through the
@@ -74,12 +104,18 @@ public:
     // driver is gone.
     void release();
 
+    void setRenderListOptions(const RenderListOptions& options) { _options = options; }
+    const RenderListOptions& getRenderListOptions() const { return _options; }
+    const RenderListStats& getLastRenderListStats() const { return _stats; }
+
     size_t getRenderObjectsCount() const { return _renderObjects.size(); }
     size_t getCamerasCount() const { return _cameras.size(); }
     size_t getLightsCount() const { return _lights.size(); }
 
 private:
     GraphicsManager();
+    // Orders the list (opaque meshes only) by what each draw binds.
+    void sortByState(RenderList& opaque);
 
     std::list<RenderObject*> _renderObjects;
     std::vector<CameraStatic*> _cameras;
@@ -94,6 +130,14 @@ private:
     // between frames, kept for its storage) and the last list's length.
     std::vector<RenderListElement> _transparent;
     size_t _lastRenderListSize;
+    // The same for the meshes a render object picks itself, and for the
+    // opaque meshes' sort.
+    std::vector<Mesh*> _chosenMeshes;
+    std::vector<size_t> _order;
+    std::vector<RenderListElement> _sortScratch;
+
+    RenderListOptions _options;
+    RenderListStats _stats;
 };
 
 #endif

@@ -1,0 +1,56 @@
+#ifndef LINDORA_GRAPHICS_TERRAINRENDEROBJECT_H
+#define LINDORA_GRAPHICS_TERRAINRENDEROBJECT_H
+
+#include <memory>
+#include <vector>
+
+#include "Graphics/RenderObject.h"
+
+class RModel;
+
+// One square of the drawn terrain: its box in the model's frame and, per
+// level of detail from the finest, the largest height error of that level.
+// Level l is mesh firstMesh + l of the draw model.
+struct TerrainDrawChunk
+{
+    BoundingBox bounds;
+    std::vector<float> levelErrors;
+    unsigned int firstMesh = 0;
+};
+
+// The coarsest level whose error, seen from `distance` away, spans at most
+// `maxPixelError` pixels, given the pixels one unit spans from one unit
+// away. Level 0 when nothing coarser qualifies, at distance 0 or with no
+// error allowed.
+unsigned int selectDetailLevel(const std::vector<float>& levelErrors, float distance, float pixelsPerUnit,
+                               float maxPixelError);
+
+// The ground drawn in chunks: a chunk outside the view is left out, and
+// each one in view is drawn at the level of detail its distance allows.
+// The object's model stays the whole terrain (the physics' mesh, one vertex
+// per pixel); the chunks' meshes live in a draw model of their own, which
+// this object owns and deletes with itself, while the context exists (the
+// graphics manager deletes render objects before the driver goes).
+class TerrainRenderObject : public RenderObject
+{
+public:
+    TerrainRenderObject(RModel* terrain, RModel* drawModel, std::vector<TerrainDrawChunk> chunks);
+    ~TerrainRenderObject() override;
+
+    void changedTransform() override;
+
+    RModel* getDrawModel() const override { return _drawModel.get(); }
+    bool chooseMeshes(const DrawView& view, std::vector<Mesh*>& meshes) override;
+
+    const std::vector<TerrainDrawChunk>& getChunks() const { return _chunks; }
+
+private:
+    std::unique_ptr<RModel> _drawModel;
+    std::vector<TerrainDrawChunk> _chunks;
+    // The chunks' boxes in the world, made again after a transform change.
+    std::vector<BoundingBox> _worldBounds;
+    float _scale = 1.0f;
+    bool _worldChunksValid = false;
+};
+
+#endif
