@@ -196,12 +196,17 @@ RenderData* GraphicsManager::getRenderData()
         _chosenMeshes.clear();
         if (_options.terrainChunks && object->chooseMeshes(view, _chosenMeshes))
         {
-            // Meshes the object picked (terrain chunks), in its order.
+            // Meshes the object picked (terrain chunks), in its order. When
+            // sorted, the opaque ones are drawn after every other opaque
+            // mesh but the sky: the ground lies under everything else, and
+            // what covers it is then drawn first, so the depth test turns
+            // away the ground's hidden pixels before they are shaded, which
+            // on a software renderer is most of a frame's work.
             RModel* drawModel = object->getDrawModel();
             for (Mesh* mesh : _chosenMeshes)
             {
                 if (mesh->material.transparency == 0.0f)
-                    list.emplace_back(drawModel, mesh, matrices, sceneObject);
+                    (_options.sortOpaque ? _late : list).emplace_back(drawModel, mesh, matrices, sceneObject);
                 else
                     _transparent.emplace_back(drawModel, mesh, matrices, sceneObject);
             }
@@ -222,7 +227,8 @@ RenderData* GraphicsManager::getRenderData()
         }
     }
     if (_options.sortOpaque)
-        sortByState(list);
+        sortByState(list, view.eye);
+    _late.clear();
     for (auto it = _transparent.rbegin(); it != _transparent.rend(); ++it)
         list.push_back(*it);
     _transparent.clear();
@@ -231,29 +237,49 @@ RenderData* GraphicsManager::getRenderData()
     return data;
 }
 
-void GraphicsManager::sortByState(RenderList& opaque)
+void GraphicsManager::sortByState(RenderList& opaque, const glm::vec3& eye)
 {
     // What a draw binds, in the order the renderer would have to change
-    // it: the program, the textures, then the buffers. By OpenGL's names,
-    // which follow the order of loading, so the order (and with it any
-    // tie between equally deep pixels) is the same in every run, as
-    // addresses would not be. Equal keys keep their order.
+    // it: the program, the textures, then the buffers; by OpenGL's names,
+    // which follow the order of loading, so the order (and with it any tie
+    // between equally deep pixels) is the same in every run, as addresses
+    // would not be. Within one model, nearer objects first, so that they
+    // hide what lies behind them before it is shaded. The sky goes last of
+    // all: it lies behind everything, and only its uncovered pixels are
+    // then shaded.
     auto name = [](const RTexture* texture) { return texture != nullptr ? texture->getName() : 0u; };
-    auto key = [&opaque, &name](size_t i) {
-        const Material& m = opaque[i].getMesh()->material;
-        const VBO* vbo = opaque[i].getModel()->getVBO();
-        return std::make_tuple(int(m.shader), name(m.diffuseTexture), name(m.normalmapTexture),
-                               name(m.alphaTexture), vbo != nullptr ? vbo->getName() : 0u);
-    };
+    _keys.clear();
+    for (const RenderListElement& element : opaque)
+    {
+        const Material& m = const_cast<RenderListElement&>(element).getMesh()->material;
+        const VBO* vbo = element.getModel()->getVBO();
+        const glm::vec3 position(const_cast<RenderListElement&>(element).getTransformMatrices().transformMatrix[3]);
+        const glm::vec3 away = position - eye;
+        _keys.push_back({m.shader == ST_SKY, int(m.shader), name(m.diffuseTexture), name(m.normalmapTexture),
+                         name(m.alphaTexture), vbo != nullptr ? vbo->getName() : 0u, glm::dot(away, away)});
+    }
     _order.resize(opaque.size());
     for (size_t i = 0; i < opaque.size(); ++i)
         _order[i] = i;
-    std::stable_sort(_order.begin(), _order.end(), [&key](size_t a, size_t b) { return key(a) < key(b); });
+    std::stable_sort(_order.begin(), _order.end(), [this](size_t a, size_t b) { return _keys[a] < _keys[b]; });
+
     // The elements hold references, so they cannot be assigned: the list is
-    // built again in the new order.
+    // built again in the new order, with the late meshes before the sky.
     _sortScratch.clear();
+    bool lateAdded = false;
+    auto addLate = [this, &lateAdded]() {
+        for (const RenderListElement& element : _late)
+            _sortScratch.push_back(element);
+        lateAdded = true;
+    };
     for (size_t i : _order)
+    {
+        if (!lateAdded && std::get<0>(_keys[i]))
+            addLate();
         _sortScratch.push_back(opaque[i]);
+    }
+    if (!lateAdded)
+        addLate();
     opaque.clear();
     for (const RenderListElement& element : _sortScratch)
         opaque.push_back(element);

@@ -2,6 +2,7 @@
 #define LINDORA_GRAPHICS_GRAPHICSMANAGER_H
 
 #include <list>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -114,8 +115,9 @@ public:
 
 private:
     GraphicsManager();
-    // Orders the list (opaque meshes only) by what each draw binds.
-    void sortByState(RenderList& opaque);
+    // Orders the list (opaque meshes only) by what each draw binds, puts
+    // the late meshes after it and the sky last.
+    void sortByState(RenderList& opaque, const glm::vec3& eye);
 
     std::list<RenderObject*> _renderObjects;
     std::vector<CameraStatic*> _cameras;
@@ -134,7 +136,10 @@ private:
     // opaque meshes' sort.
     std::vector<Mesh*> _chosenMeshes;
     std::vector<size_t> _order;
+    std::vector<std::tuple<bool, int, unsigned int, unsigned int, unsigned int, unsigned int, float>> _keys;
     std::vector<RenderListElement> _sortScratch;
+    // Opaque meshes drawn after the sorted ones (the terrain's chunks).
+    std::vector<RenderListElement> _late;
 
     RenderListOptions _options;
     RenderListStats _stats;

@@ -48,16 +48,24 @@ bool TerrainRenderObject::chooseMeshes(const DrawView& view, std::vector<Mesh*>&
                            glm::length(glm::vec3(transform[2]))});
         _worldChunksValid = true;
     }
+    _seen.clear();
     for (size_t i = 0; i < _chunks.size(); ++i)
     {
         const BoundingBox& bounds = _worldBounds[i];
         if (view.culling && !view.frustum.intersects(bounds))
             continue;
+        _seen.emplace_back(bounds.distanceTo(view.eye), i);
+    }
+    // Nearest first: near ground hides far ground, which the depth test
+    // then turns away before it is shaded.
+    std::sort(_seen.begin(), _seen.end());
+    for (const auto& [distance, i] : _seen)
+    {
         const TerrainDrawChunk& chunk = _chunks[i];
         // The errors are heights in the model's frame, grown by the
         // object's largest scale into the world's.
-        const unsigned int level = selectDetailLevel(chunk.levelErrors, bounds.distanceTo(view.eye),
-                                                     view.pixelsPerUnit * _scale, view.maxPixelError);
+        const unsigned int level =
+            selectDetailLevel(chunk.levelErrors, distance, view.pixelsPerUnit * _scale, view.maxPixelError);
         if (Mesh* mesh = _drawModel->getMesh(chunk.firstMesh + level))
             meshes.push_back(mesh);
     }

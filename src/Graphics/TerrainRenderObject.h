@@ -50,6 +50,8 @@ private:
     // The chunks' boxes in the world, made again after a transform change.
     std::vector<BoundingBox> _worldBounds;
     float _scale = 1.0f;
+    // This frame's chunks in view, by distance; kept for its storage.
+    std::vector<std::pair<float, size_t>> _seen;
     bool _worldChunksValid = false;
 };
 
