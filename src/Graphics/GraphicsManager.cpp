@@ -210,7 +210,6 @@ RenderData* GraphicsManager::getRenderData()
                 else
                     _transparent.emplace_back(drawModel, mesh, matrices, sceneObject);
             }
-            _stats.terrainChunks += _chosenMeshes.size();
             continue;
         }
         Mesh* meshes = model->getMeshes();

@@ -40,7 +40,6 @@ struct RenderListStats
     size_t renderObjects = 0;  // registered, active and attached
     size_t culled = 0;         // of those, left out as out of view
     size_t meshes = 0;         // elements of the list
-    size_t terrainChunks = 0;  // elements that are terrain chunks
 };
 
 // The process-wide registry of what is drawn or takes part in drawing:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Graphics/IBO.h"
 #include "Graphics/RModel.h"
 #include "scene/SceneObject.h"
 
@@ -21,8 +22,10 @@ unsigned int selectDetailLevel(const std::vector<float>& levelErrors, float dist
     return chosen;
 }
 
-TerrainRenderObject::TerrainRenderObject(RModel* terrain, RModel* drawModel, std::vector<TerrainDrawChunk> chunks)
-    : RenderObject(terrain), _drawModel(drawModel), _chunks(std::move(chunks))
+TerrainRenderObject::TerrainRenderObject(RModel* terrain, RModel* drawModel, std::vector<TerrainDrawChunk> chunks,
+                                         unsigned int frameMesh, unsigned int frameRoom)
+    : RenderObject(terrain), _drawModel(drawModel), _chunks(std::move(chunks)), _frameMesh(frameMesh),
+      _frameRoom(frameRoom)
 {
 }
 
@@ -59,6 +62,11 @@ bool TerrainRenderObject::chooseMeshes(const DrawView& view, std::vector<Mesh*>&
     // Nearest first: near ground hides far ground, which the depth test
     // then turns away before it is shaded.
     std::sort(_seen.begin(), _seen.end());
+    Mesh* frame = _drawModel->getMesh(_frameMesh);
+    const unsigned int* indices = _drawModel->getIndices();
+    if (frame == nullptr || indices == nullptr)
+        return true;
+    _frameIndices.clear();
     for (const auto& [distance, i] : _seen)
     {
         const TerrainDrawChunk& chunk = _chunks[i];
@@ -66,8 +74,17 @@ bool TerrainRenderObject::chooseMeshes(const DrawView& view, std::vector<Mesh*>&
         // object's largest scale into the world's.
         const unsigned int level =
             selectDetailLevel(chunk.levelErrors, distance, view.pixelsPerUnit * _scale, view.maxPixelError);
-        if (Mesh* mesh = _drawModel->getMesh(chunk.firstMesh + level))
-            meshes.push_back(mesh);
+        if (const Mesh* mesh = _drawModel->getMesh(chunk.firstMesh + level))
+            _frameIndices.insert(_frameIndices.end(), indices + mesh->firstVertex,
+                                 indices + mesh->firstVertex + mesh->quantumOfVertices);
     }
+    if (_frameIndices.size() > _frameRoom)
+        _frameIndices.resize(_frameRoom);  // cannot happen: the room holds every chunk at full detail
+    const unsigned int count = static_cast<unsigned int>(_frameIndices.size());
+    if (count > 0 && !_drawModel->getIBO()->rewriteIndices(frame->firstVertex, _frameIndices.data(), count))
+        return true;
+    frame->quantumOfVertices = count;
+    if (count > 0)
+        meshes.push_back(frame);
     return true;
 }

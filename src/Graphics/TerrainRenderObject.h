@@ -27,6 +27,11 @@ unsigned int selectDetailLevel(const std::vector<float>& levelErrors, float dist
 
 // The ground drawn in chunks: a chunk outside the view is left out, and
 // each one in view is drawn at the level of detail its distance allows.
+// The chunks drawn are copied, nearest first, into one mesh of the draw
+// model (its frame mesh), whose indices are rewritten every frame: one draw
+// call for the whole ground, where a call per chunk cost a software
+// renderer more than the chunk's triangles. A render list must therefore
+// be drawn before the next one is made.
 // The object's model stays the whole terrain (the physics' mesh, one vertex
 // per pixel); the chunks' meshes live in a draw model of their own, which
 // this object owns and deletes with itself, while the context exists (the
@@ -34,7 +39,10 @@ unsigned int selectDetailLevel(const std::vector<float>& levelErrors, float dist
 class TerrainRenderObject : public RenderObject
 {
 public:
-    TerrainRenderObject(RModel* terrain, RModel* drawModel, std::vector<TerrainDrawChunk> chunks);
+    // `frameMesh` of `drawModel` starts `frameRoom` indices of room, enough
+    // for every chunk at full detail.
+    TerrainRenderObject(RModel* terrain, RModel* drawModel, std::vector<TerrainDrawChunk> chunks,
+                        unsigned int frameMesh, unsigned int frameRoom);
     ~TerrainRenderObject() override;
 
     void changedTransform() override;
@@ -43,12 +51,17 @@ public:
     bool chooseMeshes(const DrawView& view, std::vector<Mesh*>& meshes) override;
 
     const std::vector<TerrainDrawChunk>& getChunks() const { return _chunks; }
+    // Chunks in the last frame's mesh.
+    size_t getLastChunksDrawn() const { return _seen.size(); }
 
 private:
     std::unique_ptr<RModel> _drawModel;
     std::vector<TerrainDrawChunk> _chunks;
     // The chunks' boxes in the world, made again after a transform change.
     std::vector<BoundingBox> _worldBounds;
+    unsigned int _frameMesh;
+    unsigned int _frameRoom;
+    std::vector<unsigned int> _frameIndices;  // kept for its storage
     float _scale = 1.0f;
     // This frame's chunks in view, by distance; kept for its storage.
     std::vector<std::pair<float, size_t>> _seen;

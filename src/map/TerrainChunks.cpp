@@ -302,7 +302,15 @@ RenderObject* createTerrainRenderObject(RModel* terrain, int chunkCells)
         return new RenderObject(terrain);
 
     // The model's vertices and the skirts' after them; one mesh per chunk
-    // and level, all of the terrain's material.
+    // and level, all of the terrain's material, and one for the frame:
+    // room at the end of the indices for every chunk at full detail, into
+    // which each frame copies the chunks it draws, so that they go to the
+    // graphics card in one draw call.
+    unsigned int frameRoom = 0;
+    for (const TerrainChunk& chunk : chunks.chunks)
+        frameRoom += chunk.levels.front().indexCount;
+    const unsigned int frameFirst = unsigned(chunks.indices.size());
+    chunks.indices.resize(chunks.indices.size() + frameRoom, 0u);
     const unsigned int vertexCount = terrain->getQuantumOfVertices() + unsigned(chunks.skirtVertices.size());
     Vertex* vertices = new Vertex[vertexCount];
     std::copy(terrain->getVertices(), terrain->getVertices() + terrain->getQuantumOfVertices(), vertices);
@@ -311,7 +319,7 @@ RenderObject* createTerrainRenderObject(RModel* terrain, int chunkCells)
     std::copy(chunks.indices.begin(), chunks.indices.end(), indices);
 
     std::vector<TerrainDrawChunk> drawChunks;
-    unsigned int meshCount = 0;
+    unsigned int meshCount = 1;
     for (const TerrainChunk& chunk : chunks.chunks)
         meshCount += unsigned(chunk.levels.size());
     Mesh* meshes = new Mesh[meshCount];
@@ -332,9 +340,12 @@ RenderObject* createTerrainRenderObject(RModel* terrain, int chunkCells)
         }
         drawChunks.push_back(std::move(drawChunk));
     }
+    meshes[mesh].material = terrain->getMesh(0)->material;
+    meshes[mesh].firstVertex = frameFirst;
+    meshes[mesh].quantumOfVertices = 0;
     const unsigned int indexCount = unsigned(chunks.indices.size());
     std::vector<unsigned int>().swap(chunks.indices);
     Model model(vertices, vertexCount, indices, indexCount, meshes, meshCount, nullptr, 0, terrain->getPrimitiveType());
     RModel* drawModel = new RModel("", &model);
-    return new TerrainRenderObject(terrain, drawModel, std::move(drawChunks));
+    return new TerrainRenderObject(terrain, drawModel, std::move(drawChunks), mesh, frameRoom);
 }
