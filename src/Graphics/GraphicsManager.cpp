@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <tuple>
 #include <memory>
 
@@ -245,42 +248,54 @@ void GraphicsManager::sortByState(RenderList& opaque, const glm::vec3& eye)
     // would not be. Within one model, nearer objects first, so that they
     // hide what lies behind them before it is shaded. The sky goes last of
     // all: it lies behind everything, and only its uncovered pixels are
-    // then shaded.
-    auto name = [](const RTexture* texture) { return texture != nullptr ? texture->getName() : 0u; };
+    // then shaded. Packed into two numbers, since a frame sorts some
+    // hundreds of meshes: names beyond their field only group less well.
+    auto name = [](const RTexture* texture, unsigned int bits) {
+        const uint64_t n = texture != nullptr ? texture->getName() : 0u;
+        return std::min<uint64_t>(n, (uint64_t(1) << bits) - 1);
+    };
     _keys.clear();
-    for (const RenderListElement& element : opaque)
-    {
-        const Material& m = const_cast<RenderListElement&>(element).getMesh()->material;
-        const VBO* vbo = element.getModel()->getVBO();
-        const glm::vec3 position(const_cast<RenderListElement&>(element).getTransformMatrices().transformMatrix[3]);
-        const glm::vec3 away = position - eye;
-        _keys.push_back({m.shader == ST_SKY, int(m.shader), name(m.diffuseTexture), name(m.normalmapTexture),
-                         name(m.alphaTexture), vbo != nullptr ? vbo->getName() : 0u, glm::dot(away, away)});
-    }
-    _order.resize(opaque.size());
     for (size_t i = 0; i < opaque.size(); ++i)
-        _order[i] = i;
-    std::stable_sort(_order.begin(), _order.end(), [this](size_t a, size_t b) { return _keys[a] < _keys[b]; });
+    {
+        RenderListElement& element = opaque[i];
+        const Material& m = element.getMesh()->material;
+        const VBO* vbo = element.getModel()->getVBO();
+        const glm::vec3 away = glm::vec3(element.getTransformMatrices().transformMatrix[3]) - eye;
+        // A non-negative float's bits order as the float does.
+        const float distance = std::min(glm::dot(away, away), std::numeric_limits<float>::max());
+        uint32_t distanceBits = 0;
+        std::memcpy(&distanceBits, &distance, sizeof distanceBits);
+        SortKey key;
+        key.state = uint64_t(m.shader == ST_SKY) << 63 | uint64_t(unsigned(m.shader) & 0x7F) << 56 |
+                    name(m.diffuseTexture, 24) << 32 | name(m.normalmapTexture, 16) << 16 | name(m.alphaTexture, 16);
+        key.buffer = uint64_t(vbo != nullptr ? vbo->getName() : 0u) << 32 | distanceBits;
+        key.index = i;
+        _keys.push_back(key);
+    }
+    // The index breaks ties, so equal keys keep their order.
+    std::sort(_keys.begin(), _keys.end(), [](const SortKey& a, const SortKey& b) {
+        return a.state != b.state ? a.state < b.state : a.buffer != b.buffer ? a.buffer < b.buffer : a.index < b.index;
+    });
 
     // The elements hold references, so they cannot be assigned: the list is
-    // built again in the new order, with the late meshes before the sky.
+    // built anew in the new order, with the late meshes before the sky, and
+    // takes the place of the old one (whose storage serves the next frame).
     _sortScratch.clear();
+    _sortScratch.reserve(opaque.size() + _late.size() + _transparent.size());
     bool lateAdded = false;
     auto addLate = [this, &lateAdded]() {
         for (const RenderListElement& element : _late)
             _sortScratch.push_back(element);
         lateAdded = true;
     };
-    for (size_t i : _order)
+    for (const SortKey& key : _keys)
     {
-        if (!lateAdded && std::get<0>(_keys[i]))
+        if (!lateAdded && (key.state >> 63) != 0)
             addLate();
-        _sortScratch.push_back(opaque[i]);
+        _sortScratch.push_back(opaque[key.index]);
     }
     if (!lateAdded)
         addLate();
-    opaque.clear();
-    for (const RenderListElement& element : _sortScratch)
-        opaque.push_back(element);
+    opaque.swap(_sortScratch);
     _sortScratch.clear();
 }

@@ -1,8 +1,8 @@
 #ifndef LINDORA_GRAPHICS_GRAPHICSMANAGER_H
 #define LINDORA_GRAPHICS_GRAPHICSMANAGER_H
 
+#include <cstdint>
 #include <list>
-#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -134,8 +134,13 @@ private:
     // The same for the meshes a render object picks itself, and for the
     // opaque meshes' sort.
     std::vector<Mesh*> _chosenMeshes;
-    std::vector<size_t> _order;
-    std::vector<std::tuple<bool, int, unsigned int, unsigned int, unsigned int, unsigned int, float>> _keys;
+    struct SortKey
+    {
+        uint64_t state;   // sky last, then program and textures
+        uint64_t buffer;  // vertex buffer, then distance
+        size_t index;
+    };
+    std::vector<SortKey> _keys;
     std::vector<RenderListElement> _sortScratch;
     // Opaque meshes drawn after the sorted ones (the terrain's chunks).
     std::vector<RenderListElement> _late;

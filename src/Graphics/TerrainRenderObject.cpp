@@ -66,7 +66,10 @@ bool TerrainRenderObject::chooseMeshes(const DrawView& view, std::vector<Mesh*>&
     const unsigned int* indices = _drawModel->getIndices();
     if (frame == nullptr || indices == nullptr)
         return true;
-    _frameIndices.clear();
+    // The chunks and their levels, in drawing order; while they stay as in
+    // the last frame (a camera standing still or moving a little) the
+    // frame mesh already holds them.
+    _selection.clear();
     for (const auto& [distance, i] : _seen)
     {
         const TerrainDrawChunk& chunk = _chunks[i];
@@ -74,17 +77,24 @@ bool TerrainRenderObject::chooseMeshes(const DrawView& view, std::vector<Mesh*>&
         // object's largest scale into the world's.
         const unsigned int level =
             selectDetailLevel(chunk.levelErrors, distance, view.pixelsPerUnit * _scale, view.maxPixelError);
-        if (const Mesh* mesh = _drawModel->getMesh(chunk.firstMesh + level))
-            _frameIndices.insert(_frameIndices.end(), indices + mesh->firstVertex,
-                                 indices + mesh->firstVertex + mesh->quantumOfVertices);
+        _selection.push_back(chunk.firstMesh + level);
     }
-    if (_frameIndices.size() > _frameRoom)
-        _frameIndices.resize(_frameRoom);  // cannot happen: the room holds every chunk at full detail
-    const unsigned int count = static_cast<unsigned int>(_frameIndices.size());
-    if (count > 0 && !_drawModel->getIBO()->rewriteIndices(frame->firstVertex, _frameIndices.data(), count))
-        return true;
-    frame->quantumOfVertices = count;
-    if (count > 0)
+    if (_selection != _drawnSelection)
+    {
+        _frameIndices.clear();
+        for (unsigned int meshIndex : _selection)
+            if (const Mesh* mesh = _drawModel->getMesh(meshIndex))
+                _frameIndices.insert(_frameIndices.end(), indices + mesh->firstVertex,
+                                     indices + mesh->firstVertex + mesh->quantumOfVertices);
+        if (_frameIndices.size() > _frameRoom)
+            _frameIndices.resize(_frameRoom);  // cannot happen: the room holds every chunk at full detail
+        const unsigned int count = static_cast<unsigned int>(_frameIndices.size());
+        if (count > 0 && !_drawModel->getIBO()->rewriteIndices(frame->firstVertex, _frameIndices.data(), count))
+            return true;
+        frame->quantumOfVertices = count;
+        _drawnSelection.swap(_selection);
+    }
+    if (frame->quantumOfVertices > 0)
         meshes.push_back(frame);
     return true;
 }

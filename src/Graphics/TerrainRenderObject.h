@@ -62,6 +62,9 @@ private:
     unsigned int _frameMesh;
     unsigned int _frameRoom;
     std::vector<unsigned int> _frameIndices;  // kept for its storage
+    // The chunk meshes copied into the frame mesh, and this frame's choice.
+    std::vector<unsigned int> _drawnSelection;
+    std::vector<unsigned int> _selection;
     float _scale = 1.0f;
     // This frame's chunks in view, by distance; kept for its storage.
     std::vector<std::pair<float, size_t>> _seen;

@@ -34,9 +34,16 @@ ViewFrustum::ViewFrustum(const glm::mat4& m) : _valid(true)
     auto row = [&m](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
     const glm::vec4 w = row(3);
     _planes = {w + row(0), w - row(0), w + row(1), w - row(1), w + row(2), w - row(2)};
-    for (const glm::vec4& plane : _planes)
+    for (size_t i = 0; i < _planes.size(); ++i)
+    {
+        const glm::vec4& plane = _planes[i];
         if (!std::isfinite(plane.x) || !std::isfinite(plane.y) || !std::isfinite(plane.z) || !std::isfinite(plane.w))
             _valid = false;
+        // A little slack, so that rounding never culls a box that touches
+        // the view.
+        _absNormals[i] = glm::abs(glm::vec3(plane)) * 1.0001f;
+        _slack[i] = 1e-4f * (std::fabs(plane.w) + 1.0f);
+    }
 }
 
 bool ViewFrustum::intersects(const BoundingBox& box) const
@@ -47,13 +54,11 @@ bool ViewFrustum::intersects(const BoundingBox& box) const
         return true;
     const glm::vec3 centre = (box.min + box.max) * 0.5f;
     const glm::vec3 half = (box.max - box.min) * 0.5f;
-    for (const glm::vec4& plane : _planes)
+    for (size_t i = 0; i < _planes.size(); ++i)
     {
-        const glm::vec3 normal(plane);
-        // A little slack, so that rounding never culls a box that touches
-        // the view.
-        const float reach = glm::dot(glm::abs(normal), half) * 1.0001f + 1e-4f * (std::fabs(plane.w) + 1.0f);
-        if (glm::dot(normal, centre) + plane.w < -reach)
+        const glm::vec4& plane = _planes[i];
+        const float reach = glm::dot(_absNormals[i], half) + _slack[i];
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -reach)
             return false;
     }
     return true;

@@ -44,6 +44,10 @@ public:
 
 private:
     std::array<glm::vec4, 6> _planes{};
+    // Per plane, the absolute values of its normal and the slack allowed
+    // for rounding, worked out once rather than for every box.
+    std::array<glm::vec3, 6> _absNormals{};
+    std::array<float, 6> _slack{};
     bool _valid = false;
 };
 
