@@ -3,6 +3,9 @@
 # (under a private Xvfb server when there is no display), drives the default
 # bus away from the stop with the keyboard, and saves a screenshot of each
 # stage, the sound a player would have heard and when each stage began.
+# It is driven as a bus driver would: kneeling and the doors at the stop,
+# the indicator to pull out, D and the accelerator, the indicator for the
+# turn, the chase camera for one stage.
 #   tools/demo.sh BINARY DATA_DIR OUT_DIR
 # OUT_DIR receives: NN-stage.png, sound.wav (OpenAL Soft's wave writer),
 # timeline.txt (seconds into sound.wav, stage), run.log (the simulator's
@@ -71,8 +74,9 @@ sleep 3
 mark "engine idling, end"
 shot 02-engine-on
 
-# Passengers board: the front door (group 1, key Z), then the middle door
-# (group 2, key X) opens, and both close again. Each door is watched where its
+# Passengers board: the bus kneels (J), the front door (group 1, key Z),
+# then the middle door (group 2, key X) opens, which puts the stop brake on,
+# and both close again, which raises the bus. Each door is watched where its
 # leaf swings out beside the bus: open, that area differs from how it looked
 # before the key in over 5 % of its pixels (an open leaf changes a sixth of
 # them or more, the bus's own rocking under 2 %). A door is closed when its
@@ -88,6 +92,8 @@ door_close() {
     press "$1"
     wait_like "$2" "$SCRATCH/$3-shut.png" 30 0.05 || fail "the $3 door did not close within 30 s of the key $1"
 }
+press j
+mark "kneeling"
 door_open z "$FRONT_DOOR" front
 door_open x "$MIDDLE_DOOR" middle
 # A leaf swings for about two seconds once the picture shows it moving.
@@ -97,57 +103,65 @@ door_close z "$FRONT_DOOR" front
 door_close x "$MIDDLE_DOOR" middle
 shot 04-doors-closed
 
-# Away from the stop: hand brake off, first gear (the gear ratio read-out
-# shows it), full throttle, a short turn to the left, then the brake.
-# Everything that waited for the picture would cost seconds in which the bus
-# drives on, out of the view, so the drive follows the clock and its effects
-# are seen once the bus stands: it must have left its stop (with the hand
-# brake still on it only rocks on its springs; the strip across its bumper
-# then never shows plain road), and it must stand on the left side of the
-# street, where a bus driving straight on in its lane never comes (which
-# also tells a bus that stopped from one that drove out of the view).
+# Away from the stop: the left indicator (Q) to pull out, hand brake off,
+# the selector to D (the gear ratio read-out shows first gear), full
+# throttle, which releases the stop brake; the gearbox shifts on its own.
+# Then a short turn to the left and the brake. Everything that waited for
+# the picture would cost seconds in which the bus drives on, out of the
+# view, so the drive follows the clock and its effects are seen once the bus
+# stands: it must have left its stop (with a brake still on it only rocks on
+# its springs; the strip across its bumper then never shows plain road), and
+# it must stand on the left side of the street, where a bus driving straight
+# on in its lane never comes (which also tells a bus that stopped from one
+# that drove out of the view).
+press q
+mark "indicating left at the stop"
+sleep 1
+shot 05-indicating
 press space
-press_seen shift "$GEAR" 30 "the gear ratio read-out did not show first gear"
+press_seen shift "$GEAR" 30 "the gear ratio read-out did not show D"
 xdotool keydown Up
 mark "full throttle in first gear"
 sleep 1.5
 mark "high engine speed in first gear"
 sleep 1.5
 mark "high engine speed in first gear, end"
-shot 05-away-from-the-stop
+shot 06-away-from-the-stop
 grab "$LEFT_SIDE" "$SCRATCH/left-side.png"
 xdotool keydown Left
 sleep 0.8
 xdotool keyup Left
 xdotool keyup Up
-shot 06-turning-left
-# The brake only damps the wheels' spin: the bus stands within some ten
-# seconds from this speed, whereas rolling on in gear it would hardly slow.
+shot 07-turning-left
+# Down held builds the brake up over a second: the bus stands within a few
+# seconds from this speed, whereas rolling on it would hardly slow.
 xdotool keydown Down
 mark "braking"
 wait_still "$STREET" "$SCRATCH/street.png" 21 0.005 || fail "the bus did not come to a stop within 21 s of braking"
 xdotool keyup Down
-shot 07-stopped
+shot 08-stopped
 wait_plain "$REAR" 1 0.03 || fail "the bus did not leave its stop"
 wait_changed "$LEFT_SIDE" "$SCRATCH/left-side.png" 1 0.05 || fail "the bus did not stop on the left side of the street: it did not turn"
 press space
 mark "stopped, hand brake on"
 
-# Second gear, shifted while the camera still stands outside (seen from the
-# driver's seat, the scene behind the read-outs moves with the bus); then,
-# from the driver's seat, driving on.
-press_seen shift "$GEAR" 30 "the gear ratio read-out did not show second gear"
-mark "second gear"
-press_seen c "$VIEW" 30 "the view did not move to the driver's seat"
+# The chase view (V twice: the driver's seat, then behind the bus) follows
+# the bus as it drives on; C goes from there into the driver's seat, and C
+# again back outside.
+press_seen v "$VIEW" 30 "the view did not move to the driver's seat"
+press_seen v "$VIEW" 30 "the view did not move behind the bus"
 press space
 xdotool keydown Up
-mark "driving, seen from the driver's seat"
+mark "driving, seen from the chase camera"
 sleep 4
-shot 08-driver-seat
+shot 09-chase-camera
 xdotool keyup Up
 hold Down 2
+press_seen c "$VIEW" 30 "the view did not move from the chase camera to the driver's seat"
+sleep 1
+shot 10-driver-seat
 press_seen c "$VIEW" 30 "the view did not leave the driver's seat"
-shot 09-outside-again
+shot 11-outside-again
 
 mark "Escape"
 press Escape

@@ -245,17 +245,23 @@ struct Acceleration
     int topGear = 1;
 };
 
-// Full throttle from rest, shifting up at 2000 rpm, until 50 km/h or 40 s.
-inline Acceleration accelerate(World& world, float shiftRPM = 2000.0f)
+// Full throttle from rest until 50 km/h or 40 s: a manual box shifted up at
+// 2000 rpm, an automatic left in D. A `pedal` below 1 holds the accelerator
+// part way down.
+inline Acceleration accelerate(World& world, float shiftRPM = 2000.0f, float pedal = 1.0f)
 {
     Acceleration result;
     world.readyToDrive();
     const float start = world.time;
     Engine* engine = world.bus->getEngine();
     Gearbox* gearbox = world.bus->getGearbox();
+    const bool automatic = gearbox->isAutomatic();
     while (world.time - start < 40.0f && result.to50 < 0.0f)
     {
-        world.bus->accelerate();
+        if (pedal < 1.0f)
+            world.bus->holdAccelerator(pedal);
+        else
+            world.bus->accelerate();
         world.step();
         const float rpm = engine->getCurrentRPM();
         result.minRPM = std::min(result.minRPM, rpm);
@@ -265,7 +271,7 @@ inline Acceleration accelerate(World& world, float shiftRPM = 2000.0f)
             result.to30 = world.time - start;
         if (kmh >= 50.0f)
             result.to50 = world.time - start;
-        if (rpm >= shiftRPM)
+        if (rpm >= shiftRPM && !automatic)
             gearbox->shiftUp();
         result.topGear = std::max(result.topGear, gearbox->getCurrentGear());
     }
@@ -277,14 +283,17 @@ struct Braking
     float distance = -1.0f;  // metres from the first braking step to rest
     float drift = 0.0f;      // largest distance sideways from the line driven
     float time = 0.0f;
+    float meanDeceleration = 0.0f;  // the starting speed over the time to rest, m/s2
 };
 
-// From 50 km/h, full brake until the bus is at rest (below 0.1 m/s).
-inline Braking brakeFrom50(World& world)
+// From 50 km/h, the brake key held (or the full-brake key) until the bus is
+// at rest (below 0.1 m/s).
+inline Braking brakeFrom50(World& world, bool full = false)
 {
     Braking result;
     if (accelerate(world).to50 < 0.0f)
         return result;
+    const float v0 = world.forwardSpeed();
     const glm::vec3 start = world.position();
     glm::vec3 heading = world.axis(2);
     heading.y = 0.0f;
@@ -292,7 +301,10 @@ inline Braking brakeFrom50(World& world)
     const float t0 = world.time;
     while (world.time - t0 < 60.0f)
     {
-        world.bus->brakeOn();
+        if (full)
+            world.bus->fullBrake();
+        else
+            world.bus->brakeOn();
         world.step();
         glm::vec3 d = world.position() - start;
         d.y = 0.0f;
@@ -302,6 +314,7 @@ inline Braking brakeFrom50(World& world)
         {
             result.distance = glm::dot(d, heading);
             result.time = world.time - t0;
+            result.meanDeceleration = v0 / result.time;
             break;
         }
     }
@@ -351,7 +364,7 @@ inline Turning turnAtFullLock(World& world, float kmh, size_t outerWheel)
     {
         world.bus->accelerate();
         world.step();
-        if (world.bus->getEngine()->getCurrentRPM() >= 2000.0f)
+        if (world.bus->getEngine()->getCurrentRPM() >= 2000.0f && !world.bus->getGearbox()->isAutomatic())
             world.bus->getGearbox()->shiftUp();
     }
     for (int i = 0; i < 80; ++i)

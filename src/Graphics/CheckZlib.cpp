@@ -4,21 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-// Only the inflater is used; every stb_image function stays local to this
-// file, apart from the image library's own copies of the same names.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#ifndef __clang__
-#pragma GCC diagnostic ignored "-Wshadow=local"
-#endif
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "Graphics/StbImage.h"
 
 bool checkZlibData(const unsigned char* data, size_t size, size_t expected, std::string& reason)
 {
@@ -40,11 +26,11 @@ bool checkZlibData(const unsigned char* data, size_t size, size_t expected, std:
     // One byte more than needed, so that a longer stream shows as such.
     const size_t room = expected + 1;
     std::unique_ptr<char[]> out(new char[room]);
-    const int inflated =
-        stbi_zlib_decode_buffer(out.get(), int(room), reinterpret_cast<const char*>(data), int(size));
+    std::string failure;
+    const int inflated = stbInflate(out.get(), int(room), reinterpret_cast<const char*>(data), int(size), failure);
     if (inflated < 0)
     {
-        reason = std::string("has image data that does not inflate (") + stbi_failure_reason() + ")";
+        reason = "has image data that does not inflate (" + failure + ")";
         return false;
     }
     if (size_t(inflated) != expected)

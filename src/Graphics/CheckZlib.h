@@ -7,7 +7,7 @@
 // The image library reads PNG data with an old copy of stb_image's inflater,
 // which asserts (ending the program) on a corrupt Huffman table and grows
 // its output without bound. So the PNG check first inflates the image data
-// with the current stb_image, which reports such streams as errors, into a
+// with the current stb_image (Graphics/StbImage.h), which reports such streams as errors, into a
 // buffer of the size the header calls for, once that size is one the data
 // could inflate to.
 //

@@ -13,12 +13,12 @@
 #include "Graphics/LoadMaterial.h"
 #include "Graphics/NVMeshMender/MeshMender.h"
 #include "resources/DataPath.h"
+#include "resources/Log.h"
 #include "scene/Helpers.h"
 
 namespace
 {
 
-const char* const kCollisionMaterial = "Collision";
 // Creases for tangents and binormals; normals use the loader's setting.
 constexpr float kTangentCreaseCos = 0.7f;
 constexpr float kBinormalCreaseCos = 0.7f;
@@ -37,6 +37,26 @@ std::string joined(const float* values, int count)
 }
 
 }  // namespace
+
+bool isCollisionMaterialName(const char* name)
+{
+    static const char kCollision[] = "Collision";
+    const size_t stem = sizeof(kCollision) - 1;
+    if (name == nullptr || std::strncmp(name, kCollision, stem) != 0)
+        return false;
+    const char* rest = name + stem;
+    if (*rest == '\0')
+        return true;
+    if (*rest != '_' && *rest != '.')
+        return false;
+    ++rest;
+    if (*rest == '\0')
+        return false;
+    for (; *rest != '\0'; ++rest)
+        if (*rest < '0' || *rest > '9')
+            return false;
+    return true;
+}
 
 Load3ds::Load3ds() : _file3ds(nullptr), _minCreaseCosAngle(0.7f)
 {
@@ -57,13 +77,13 @@ Model* Load3ds::loadModel(std::string fileName, std::string texturePath)
     std::string reason;
     if (!check3dsFile(fileName, reason))
     {
-        std::cout << "3DS model refused: " << fileName << " " << reason << std::endl;
+        logFileProblem(fileName, "3DS model refused: ", fileName, " ", reason);
         return nullptr;
     }
     _file3ds = lib3ds_file_load(fileName.c_str());
     if (_file3ds == nullptr)
     {
-        std::cout << "3DS model cannot be read by lib3ds: " << fileName << std::endl;
+        logFileProblem(fileName, "3DS model cannot be read by lib3ds: ", fileName);
         return nullptr;
     }
 
@@ -80,7 +100,7 @@ Model* Load3ds::loadModel(std::string fileName, std::string texturePath)
     materialLoader.openFile(materialFile.c_str());
     for (Lib3dsMaterial* material = _file3ds->materials; material != nullptr; material = material->next)
     {
-        if (std::strcmp(material->name, kCollisionMaterial) == 0)
+        if (isCollisionMaterialName(material->name))
             continue;
         Mesh mesh;
         mesh.material = materialLoader.loadMaterial(material->name, texturePath);
@@ -96,7 +116,7 @@ Model* Load3ds::loadModel(std::string fileName, std::string texturePath)
     if (!mender.Mend(vertices, indices, mappingNewToOld, _minCreaseCosAngle, kTangentCreaseCos, kBinormalCreaseCos,
                      1.0f, MeshMender::CALCULATE_NORMALS, MeshMender::DONT_RESPECT_SPLITS,
                      MeshMender::DONT_FIX_CYLINDRICAL))
-        std::cout << "3DS model " << fileName << ": tangent space not computed" << std::endl;
+        logFileProblem(fileName, "3DS model ", fileName, ": tangent space not computed");
 
     Vertex* vertexArray = new Vertex[vertices.size()];
     for (size_t i = 0; i < vertices.size(); ++i)
@@ -153,7 +173,7 @@ void Load3ds::loadCollisionMesh(std::vector<glm::vec3>* collisionMesh)
         for (Lib3dsDword f = 0; f < mesh->faces; ++f)
         {
             const Lib3dsFace& face = mesh->faceL[f];
-            if (std::strcmp(face.material, kCollisionMaterial) != 0 || !facePointsExist(mesh, face))
+            if (!isCollisionMaterialName(face.material) || !facePointsExist(mesh, face))
                 continue;
             for (int k = 0; k < 3; ++k)
             {

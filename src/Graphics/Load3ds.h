@@ -18,10 +18,17 @@
 void gather3dsVertices(const Lib3dsFile* file, std::vector<MeshMender::Vertex>& vertices,
                        std::vector<unsigned int>& meshBases);
 
+// Whether faces of this material make the collision hull instead of being
+// drawn: "Collision", and the names exporters make of it when they rename or
+// copy materials: "Collision_<digits>" (a 3DS exporter numbering every
+// material) and "Collision.<digits>" (a copy in a 3D editor). Case counts:
+// "collision" is drawn.
+bool isCollisionMaterialName(const char* name);
+
 // Turns one 3DS file into a Model: one vertex list for the whole file, one
 // mesh per material in use (in lib3ds's material order, by name), normals,
 // tangents and bitangents from the tangent-space generator, and the faces of
-// the material named "Collision" set apart as the collision mesh instead of
+// the collision materials (isCollisionMaterialName) set apart as the collision mesh instead of
 // being drawn. The materials come from the material file beside the model,
 // which is written from the 3DS materials on the first load and only read
 // afterwards. Used once per file, by the resource manager.
@@ -48,7 +55,7 @@ public:
     bool isMaterialXmlFileExists(std::string fileName);
 
     // Writes the material file of the loaded 3DS file, every material in
-    // lib3ds's order, "Collision" included. A failure to save is ignored:
+    // lib3ds's order, the collision materials included. A failure to save is ignored:
     // the next start writes it again.
     void saveMaterialsDataToXml(std::string fileName);
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "resources/DataPath.h"
+#include "resources/Log.h"
 
 namespace
 {
@@ -76,33 +77,33 @@ bool ShaderLoader::loadShaderCode(const std::string& path, std::string& code, co
             const size_t last = line.rfind('"');
             if (first == std::string::npos || last == first + 1 || last == first)
             {
-                std::cout << "Shader include without a file name in " << path << ": " << line << std::endl;
+                logFileProblem(path, "Shader include without a file name in ", path, ": ", line);
                 continue;
             }
             const std::string fullPath = directory + line.substr(first + 1, last - first - 1);
             if (std::find(includeChain.begin(), includeChain.end(), fileIdentity(fullPath)) != includeChain.end())
             {
-                std::cout << "Shader include cycle: " << fullPath << " is already being read; include skipped in "
-                          << path << std::endl;
+                logFileProblem(path, "Shader include cycle: ", fullPath, " is already being read; include skipped in ",
+                               path);
                 continue;
             }
             if (int(includeChain.size()) > kMaxIncludeDepth)
             {
-                std::cout << "Shader include depth limit of " << kMaxIncludeDepth << " reached at " << fullPath
-                          << "; include skipped in " << path << std::endl;
+                logFileProblem(path, "Shader include depth limit of ", kMaxIncludeDepth, " reached at ", fullPath,
+                               "; include skipped in ", path);
                 continue;
             }
             if (includes.followed == kMaxIncludes)
             {
                 if (!includes.limitReported)
-                    std::cout << "Shader include limit of " << kMaxIncludes << " reached at " << fullPath << " in "
-                              << path << "; it and every later include skipped" << std::endl;
+                    logFileProblem(path, "Shader include limit of ", kMaxIncludes, " reached at ", fullPath, " in ",
+                                   path, "; it and every later include skipped");
                 includes.limitReported = true;
                 continue;
             }
             ++includes.followed;
             if (!loadShaderCode(fullPath, code, defines, includes))
-                std::cout << "Can not open included shader file: " << fullPath << "!" << std::endl;
+                logFileProblem(path, "Can not open included shader file: ", fullPath, "!");
         }
         else if (startsWith(line, "#ifdef"))
         {
@@ -157,10 +158,10 @@ unsigned int ShaderLoader::loadShader(const char* vertexPath, const char* fragme
 {
     std::string vertexCode;
     if (!loadShaderCode(vertexPath, vertexCode, defines))
-        std::cout << "Can not open VertexShaderFile: " << vertexPath << "!" << std::endl;
+        logFileProblem(vertexPath, "Can not open VertexShaderFile: ", vertexPath, "!");
     std::string fragmentCode;
     if (!loadShaderCode(fragmentPath, fragmentCode, defines))
-        std::cout << "Can not open FragmentShaderFile: " << fragmentPath << "!" << std::endl;
+        logFileProblem(fragmentPath, "Can not open FragmentShaderFile: ", fragmentPath, "!");
 
     std::cout << "Compiling shader: " << vertexPath << std::endl;
     const unsigned int vertexShader = compileShader(VERTEX_SHADER, vertexCode);
@@ -172,7 +173,7 @@ unsigned int ShaderLoader::loadShader(const char* vertexPath, const char* fragme
         GLint compiled = GL_FALSE;
         glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
         if (compiled != GL_TRUE)
-            std::cout << "Shader " << path << " does not compile; its program draws nothing" << std::endl;
+            logFileProblem(path, "Shader ", path, " does not compile; its program draws nothing");
     }
     std::cout << "Linking program" << std::endl;
     const unsigned int program = linkProgram(vertexShader, fragmentShader);

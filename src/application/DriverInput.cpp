@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "Graphics/CameraChase.h"
 #include "Graphics/CameraFPS.h"
 #include "Graphics/Light.h"
 #include "gui/Label.h"
@@ -104,6 +105,9 @@ void readInput(const KeyReader& keys, double dt, const DriverInput& input)
         bus->brakeOn();
     if (released(keys, GLFW_KEY_DOWN))
         bus->brakeOff();
+    // After Down, whose release would take the brake off again.
+    if (pressed(keys, GLFW_KEY_B))
+        bus->fullBrake();
     if (released(keys, GLFW_KEY_LEFT) && released(keys, GLFW_KEY_RIGHT))
         bus->centerSteringWheel(step);
 }
@@ -134,7 +138,25 @@ bool switchKeys(const KeyReader& keys, const DriverInput& input)
     if (bus != nullptr && pressed(keys, GLFW_KEY_X))
         bus->doorOpenClose(2);
     if (pressed(keys, GLFW_KEY_C))
+    {
+        // From the chase view C goes into the seat, as from the free camera.
+        if (input.chase != nullptr && input.chase->isActive())
+            input.chase->stop();
         toggleDriverCamera(input.camera, bus);
+    }
+    if (pressed(keys, GLFW_KEY_V))
+        cycleCamera(input.camera, input.chase, bus);
+    if (bus != nullptr)
+    {
+        if (pressed(keys, GLFW_KEY_Q))
+            bus->setIndicator(IND_LEFT);
+        if (pressed(keys, GLFW_KEY_E))
+            bus->setIndicator(IND_RIGHT);
+        if (pressed(keys, GLFW_KEY_F))
+            bus->toggleHazard();
+        if (pressed(keys, GLFW_KEY_J))
+            bus->toggleKneeling();
+    }
     if (bus != nullptr && bus->getGearbox() != nullptr)
     {
         if (pressed(keys, GLFW_KEY_LEFT_SHIFT))
@@ -155,6 +177,27 @@ bool switchKeys(const KeyReader& keys, const DriverInput& input)
     if (bus != nullptr && pressed(keys, GLFW_KEY_SPACE))
         bus->toggleHandbrake();
     return close;
+}
+
+void cycleCamera(CameraFPS* camera, CameraChase* chase, Bus* bus)
+{
+    SceneObject* object = camera != nullptr ? camera->getSceneObject() : nullptr;
+    if (object == nullptr)
+        return;
+    if (chase != nullptr && chase->isActive())
+    {
+        // The free camera takes over where the chase view stands.
+        chase->stop();
+        return;
+    }
+    if (!object->hasParent())
+    {
+        toggleDriverCamera(camera, bus);
+        return;
+    }
+    toggleDriverCamera(camera, bus);
+    if (chase != nullptr && bus != nullptr && bus->getSceneObject() != nullptr)
+        chase->start(object, bus->getSceneObject());
 }
 
 void toggleDriverCamera(CameraFPS* camera, Bus* bus)

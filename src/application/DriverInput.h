@@ -5,6 +5,7 @@
 
 struct GLFWwindow;
 class Bus;
+class CameraChase;
 class CameraFPS;
 class Label;
 class PhysicsManager;
@@ -20,6 +21,7 @@ struct DriverInput
     SceneObject* dirLight = nullptr;   // carries the sun, switched by H
     SceneObject* spot = nullptr;       // the spot light aimed by U, I, O, P
     Label* engineLabel = nullptr;      // "Engine on" / "Engine off"
+    CameraChase* chase = nullptr;      // the chase view of key V
 };
 
 // The state of one key as glfwGetKey reports it (GLFW_PRESS or
@@ -31,7 +33,8 @@ KeyReader windowKeys(GLFWwindow* window);
 
 // Once per simulation step, before the physics step: the keys whose effect
 // lasts while they are held (camera flight W A S D, steering, throttle,
-// brake), with the step's length in seconds.
+// brake, and B, the brake pedal pressed right down), with the step's length
+// in seconds.
 void readInput(const KeyReader& keys, double dt, const DriverInput& input);
 
 // On every key event (press, repeat or release of any key): every switching
@@ -39,6 +42,15 @@ void readInput(const KeyReader& keys, double dt, const DriverInput& input);
 // again whenever another key changes. Returns true when Escape is down: the
 // caller then sets the window's close flag.
 bool switchKeys(const KeyReader& keys, const DriverInput& input);
+
+// Keys beyond the design's (each a key the design leaves free): Q and E the
+// left and right indicator, F the hazard lights, J kneeling, V the camera
+// cycle.
+
+// Key V: from the free camera into the driver's seat, from there to the
+// chase view behind the bus, from there back to the free camera where the
+// chase view stood. C from the chase view goes into the driver's seat.
+void cycleCamera(CameraFPS* camera, CameraChase* chase, Bus* bus);
 
 // Key C: into the driver's seat (the camera object becomes a child of the
 // bus at its eye point, looking ahead) or, from there, out into the world

@@ -1,13 +1,16 @@
 #include "application/GameWorld.h"
 
+#include <cmath>
 #include <iostream>
 
+#include "Graphics/CameraChase.h"
 #include "Graphics/CameraFPS.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/Light.h"
 #include "Graphics/LoadTexture.h"
 #include "Graphics/RTexture.h"
 #include "Graphics/Renderer.h"
+#include "gui/Dashboard.h"
 #include "gui/GUIManager.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
@@ -24,7 +27,7 @@ const char* const kGameTitle = "Lindora";
 
 DriverInput GameWorld::driverInput() const
 {
-    return DriverInput{bus, camera, physics, lights.sun, lights.spot, display.engineState};
+    return DriverInput{bus, camera, physics, lights.sun, lights.spot, display.engineState, chase};
 }
 
 void createManagers(GameWorld& world)
@@ -44,6 +47,25 @@ void placeBusAtStart(Bus& bus, SceneManager& scene)
     busObject->setRotation(start.rotation.x, degToRad(start.rotation.y), start.rotation.z);
 }
 
+FirstView firstViewOf(const BusStart& start)
+{
+    if (!start.given)
+    {
+        FirstView fixed;
+        fixed.position = glm::vec3(169.0f, 7.0f, -151.0f);
+        fixed.yaw = degToRad(-90.0f);
+        return fixed;
+    }
+    // In the bus's frame: +x its left side, +z its front.
+    const glm::vec3 offset(0.81f, 6.8f, -29.0f);
+    FirstView view;
+    view.yaw = degToRad(start.rotation.y);
+    const float c = std::cos(view.yaw);
+    const float s = std::sin(view.yaw);
+    view.position = start.position + glm::vec3(offset.x * c + offset.z * s, offset.y, -offset.x * s + offset.z * c);
+    return view;
+}
+
 CameraFPS* createCamera(SceneManager& scene, const GameConfig& config)
 {
     SceneObject* cameraObject = scene.addSceneObject("cam1");
@@ -52,8 +74,9 @@ CameraFPS* createCamera(SceneManager& scene, const GameConfig& config)
     cameraObject->addComponent(camera);
     camera->setRotationSpeed(0.001f);
     camera->setMoveSpeed(8.0f);
-    cameraObject->setRotation(0.0f, degToRad(-90.0f), 0.0f);
-    cameraObject->setPosition(169.0f, 7.0f, -151.0f);
+    const FirstView view = firstViewOf(scene.getBusStart());
+    cameraObject->setRotation(0.0f, view.yaw, 0.0f);
+    cameraObject->setPosition(view.position);
     return camera;
 }
 
@@ -126,6 +149,7 @@ Display createDisplay(const GameConfig& config)
     display.rpm = addLabel("0", 40.0f);
     display.throttle = addLabel("0", 25.0f);
     display.torque = addLabel("0", 10.0f);
+    display.dashboard = new Dashboard(display.gui, font, config.windowWidth);
     return display;
 }
 
@@ -157,6 +181,7 @@ void buildWorld(GameWorld& world, const GameConfig& config, const StartupPhaseCa
 
     loadBusAndMap(world, config, phaseDone);
     world.camera = createCamera(*world.scene, config);
+    world.chase = new CameraChase;
     world.lights = createLights(*world.scene);
     done("camera and lights");
     world.skyCubeMap = createSky(*world.scene);
@@ -181,12 +206,49 @@ void simulationStep(GameWorld& world, float dt)
     world.physics->simulate(dt);
     world.bus->updatePhysics(dt);
     GraphicsManager::getInstance()->update(dt);
+    if (world.chase != nullptr)
+        world.chase->follow(dt);
 }
 
 void updateAfterSteps(GameWorld& world)
 {
     world.sound->update();
     showReadouts(world.display, world.bus, world.readout);
+    showDashboard(world.display, world.bus);
+}
+
+void showDashboard(const Display& display, const Bus* bus)
+{
+    if (display.dashboard == nullptr)
+        return;
+    DashboardReadings readings;
+    readings.selector = "N";
+    if (bus != nullptr)
+    {
+        readings.speedKmh = bus->getSpeed() * 3.6f;
+        if (const Gearbox* gearbox = bus->getGearbox())
+        {
+            static const char* const selectors[] = {"R", "N", "D"};
+            if (gearbox->isAutomatic())
+            {
+                readings.selector = selectors[gearbox->getSelector()];
+                readings.gear = gearbox->getForwardGear();
+            }
+            else if (gearbox->getCurrentGear() != 1)
+                readings.selector = gearbox->getCurrentGear() == 0 ? "R" : std::to_string(gearbox->getForwardGear());
+        }
+        if (const Engine* engine = bus->getEngine())
+            readings.rpm = engine->getCurrentRPM();
+        readings.stopBrake = bus->isStopBrakeOn();
+        readings.handBrake = bus->isHandbrakeOn();
+        readings.doorsOpen = bus->isAnyDoorOpen();
+        readings.doorRefused = bus->isDoorRequestRefused();
+        readings.kneeling = bus->isKneeling() || bus->getKneelOffset() > 0.0f;
+        readings.indicatorLeft = bus->isIndicatorLampLit(IND_LEFT);
+        readings.indicatorRight = bus->isIndicatorLampLit(IND_RIGHT);
+        readings.headlights = bus->isEnableHeadlights();
+    }
+    display.dashboard->show(readings);
 }
 
 void showReadouts(const Display& display, const Bus* bus, std::stringstream& readout)
@@ -238,11 +300,14 @@ void releaseSimulation(GameWorld& world)
     world.renderer = nullptr;
     world.scene = nullptr;
     world.camera = nullptr;
+    delete world.chase;
+    world.chase = nullptr;
     world.lights = WorldLights{};
 }
 
 void releaseAssets(GameWorld& world)
 {
+    delete world.display.dashboard;
     delete world.display.gui;
     world.display = Display{};
     // Nothing draws the cube map any more: the sky object went with the scene.

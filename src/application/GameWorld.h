@@ -9,10 +9,15 @@
 #include <sstream>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "application/DriverInput.h"
 #include "application/GameConfig.h"
 
 class Bus;
+struct BusStart;
+class CameraChase;
+class Dashboard;
 class CameraFPS;
 class GUIManager;
 class Image;
@@ -48,6 +53,10 @@ struct Display
     Label* rpm = nullptr;
     Label* throttle = nullptr;
     Label* torque = nullptr;
+    // Beyond the design's four read-outs, in the lower right corner: speed,
+    // selector and gear, engine speed, lamps. Its labels are the GUI
+    // manager's; the dashboard itself is deleted with the display.
+    Dashboard* dashboard = nullptr;
 };
 
 // Everything start-up makes. Fields stay null for the steps not taken (a
@@ -60,6 +69,7 @@ struct GameWorld
     Renderer* renderer = nullptr;
     Bus* bus = nullptr;
     CameraFPS* camera = nullptr;
+    CameraChase* chase = nullptr;  // ours: moves the camera's object while the chase view is on
     WorldLights lights;
     RTextureCubeMap* skyCubeMap = nullptr;  // ours to delete; null when the images could not be read
     Display display;
@@ -96,7 +106,21 @@ void loadBusAndMap(GameWorld& world, const GameConfig& config, const StartupPhas
 // is in degrees; x and z reach the bus as stored. The wheel and door bodies
 // joined to the bus body move with it.
 void placeBusAtStart(Bus& bus, SceneManager& scene);
-// The free-look camera on "cam1", looking along -x from above the start.
+// Where the first view stands and which way it looks (a y angle in
+// radians): 29 m behind the bus's start, 6.8 m above it and 0.81 m to its
+// left, looking along its heading (the start's y angle; the view does not
+// lean with the start's x and z). The default town's bus starts at
+// (140, 0.2, -151.81) heading west, so its first view is (169, 7, -151)
+// looking down the main street past the bus; every other map opens on its
+// own bus. Without a start (no map, or a scene file without Start) the view
+// stands there all the same, looking along -x.
+struct FirstView
+{
+    glm::vec3 position{0.0f, 0.0f, 0.0f};
+    float yaw = 0.0f;
+};
+FirstView firstViewOf(const BusStart& start);
+// The free-look camera on "cam1" at the first view of the loaded map.
 CameraFPS* createCamera(SceneManager& scene, const GameConfig& config);
 WorldLights createLights(SceneManager& scene);
 // The six sky images as a cube map, handed to the scene as its sky. Null
@@ -114,11 +138,14 @@ void stopPhysics(GameWorld& world);
 
 // One simulation step of at most 1/60 s, after the held keys are read:
 // physics (which moves every dynamic body's object), the bus's driving
-// model, the wind.
+// model, the wind, and the chase view when it is on.
 void simulationStep(GameWorld& world, float dt);
 // Once per frame after the simulation steps: the listener and the sounds,
-// then the four read-outs.
+// then the four read-outs and the dashboard.
 void updateAfterSteps(GameWorld& world);
+// The dashboard from the bus: speed, selector, gear, engine speed, lamps.
+void showDashboard(const Display& display, const Bus* bus);
+
 // The four read-outs, each a prefix and a float in the stream's default
 // format: gear ratio, engine speed, throttle and torque. A bus without its
 // gearbox or engine shows 0.

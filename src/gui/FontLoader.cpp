@@ -100,10 +100,10 @@ RFont* FontLoader::loadFont(const char* path, int pixelSize)
 
     renderAllGlyphs();
     if (_oversizedGlyphs > 0)
-        logLine("Font ", path, ": ", _oversizedGlyphs, " of ", RFont::kGlyphs, " glyphs larger than ", kMaxGlyphEms,
-                " em (", kMaxGlyphEms * pixelSize, " pixels) a side left empty");
+        logFileProblem(path, "Font ", path, ": ", _oversizedGlyphs, " of ", RFont::kGlyphs, " glyphs larger than ",
+                       kMaxGlyphEms, " em (", kMaxGlyphEms * pixelSize, " pixels) a side left empty");
     if (_unreadableGlyphs > 0)
-        logLine("Font ", path, ": ", _unreadableGlyphs, " of ", RFont::kGlyphs,
+        logFileProblem(path, "Font ", path, ": ", _unreadableGlyphs, " of ", RFont::kGlyphs,
                 " glyphs cannot be read from the file; they are drawn blank");
     RTexture2D* texture = createGlyphTexture(atlasSize(path, pixelSize));
     _font->setTexture(texture);
@@ -125,7 +125,7 @@ bool FontLoader::openFace(const char* path, int& pixelSize)
     std::string reason;
     if (!checkFontFile(path, reason))
     {
-        logLine("Font refused: ", path, " ", reason);
+        logFileProblem(path, "Font refused: ", path, " ", reason);
         return false;
     }
     if (FT_New_Face(_library, path, 0, &_face) != 0)
@@ -135,7 +135,7 @@ bool FontLoader::openFace(const char* path, int& pixelSize)
     }
     if (pixelSize < 1)
     {
-        logLine("Font ", path, ": pixel size ", pixelSize, " is not positive; using 1");
+        logFileProblem(path, "Font ", path, ": pixel size ", pixelSize, " is not positive; using 1");
         pixelSize = 1;
     }
     FT_Set_Pixel_Sizes(_face, static_cast<FT_UInt>(pixelSize), static_cast<FT_UInt>(pixelSize));
@@ -173,7 +173,7 @@ glm::uvec2 FontLoader::atlasSize(const char* path, int pixelSize)
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0 && (_atlasWidth > maxSize || _atlasHeight > maxSize))
     {
-        logLine("Font ", path, " at ", pixelSize, " pixels needs a ", _atlasWidth, "x", _atlasHeight,
+        logFileProblem(path, "Font ", path, " at ", pixelSize, " pixels needs a ", _atlasWidth, "x", _atlasHeight,
                 " glyph texture, more than the graphics card's ", maxSize, "; the glyphs beyond it are not drawn");
         _atlasWidth = std::min(_atlasWidth, static_cast<int>(maxSize));
         _atlasHeight = std::min(_atlasHeight, static_cast<int>(maxSize));

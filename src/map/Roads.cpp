@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "Graphics/Model.h"
+#include "resources/Log.h"
 #include "scene/Helpers.h"
 
 namespace
@@ -211,8 +212,8 @@ std::vector<RoadLaneStrip> buildRoadStrips(const std::vector<RoadLane>& lanes,
         if (laneUsable[l])
             ++usableLanes;
         else
-            std::cout << "Road lane " << l << " left empty: an edge offset that is not a finite number or is beyond "
-                      << kMaxRoadCoordinate << std::endl;
+            logFileProblem("", "Road lane ", l, " left empty: an edge offset that is not a finite number or is beyond ",
+                           kMaxRoadCoordinate);
     }
 
     std::vector<bool> segmentUsable(segments.size());
@@ -223,7 +224,7 @@ std::vector<RoadLaneStrip> buildRoadStrips(const std::vector<RoadLane>& lanes,
         segmentUsable[s] = problem == nullptr;
         if (problem != nullptr)
         {
-            std::cout << "Road segment " << s << " left out: " << problem << std::endl;
+            logFileProblem("", "Road segment ", s, " left out: ", problem);
             continue;
         }
         const bool continues = s > 0 && segmentUsable[s - 1];
@@ -231,8 +232,8 @@ std::vector<RoadLaneStrip> buildRoadStrips(const std::vector<RoadLane>& lanes,
     }
     if (crossSections * 2 * usableLanes > kMaxRoadVertices)
     {
-        std::cout << "Road left empty: " << crossSections << " cross-sections of " << usableLanes
-                  << " lanes would make more than " << kMaxRoadVertices << " vertices" << std::endl;
+        logFileProblem("", "Road left empty: ", crossSections, " cross-sections of ", usableLanes,
+                       " lanes would make more than ", kMaxRoadVertices, " vertices");
         return strips;
     }
 

@@ -69,7 +69,7 @@ bool namesSomething(const std::string& name, const char* dataFile, const char* w
 {
     if (!name.empty())
         return true;
-    logLine(dataFile, ": ", what, " names nothing; it is left out");
+    logFileProblem(dataFile, dataFile, ": ", what, " names nothing; it is left out");
     return false;
 }
 
@@ -89,17 +89,18 @@ void SceneManager::loadScene(std::string mapName)
     {
         _busStart.position = XMLstringToVec3(text(start, "position"));
         _busStart.rotation = XMLstringToVec3(text(start, "rotation"));
+        _busStart.given = true;
     }
     else
     {
-        logLine("Start point not found!");
+        logFileProblem(file.path(), "Start point not found!");
     }
     loadPhaseDone("scene file");
 
     const XMLElement* terrain = scene->FirstChildElement("Terrain");
     if (terrain == nullptr)
     {
-        logLine("Terrain element not found!");
+        logFileProblem(file.path(), "Terrain element not found!");
         return;
     }
     loadTerrain(terrain, mapFolder, file);
@@ -157,7 +158,8 @@ void SceneManager::loadTerrain(const XMLElement* terrain, const std::string& map
                                  material, mapFolder, kTerrainMaxHeight);
     if (model == nullptr)
     {
-        logLine("No terrain: the height map \"", heightmap, "\" of ", mapFolder, " gave no model; the map has no ground");
+        logFileProblem(sceneFile.path(), "No terrain: the height map \"", heightmap, "\" of ", mapFolder,
+                       " gave no model; the map has no ground");
         return;
     }
     addGroundObject("terrain", model, true);
@@ -194,7 +196,7 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
         // and its collision shape.
         if (const char* problem = roadSegmentProblem(segment))
         {
-            logLine("Road \"", name, "\": segment ", index, " left out: ", problem);
+            logFileProblem("", "Road \"", name, "\": segment ", index, " left out: ", problem);
             continue;
         }
         segments.push_back(segment);
@@ -203,12 +205,12 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
     auto lanes = profiles.find(profile);
     if (segments.empty())
     {
-        logLine("Road \"", name, "\": no segment with geometry, the road is left out");
+        logFileProblem("", "Road \"", name, "\": no segment with geometry, the road is left out");
         return;
     }
     if (lanes == profiles.end() || lanes->second.empty())
     {
-        logLine("Road \"", name, "\": profile \"", profile, "\" gives no lanes, the road is left out");
+        logFileProblem("", "Road \"", name, "\": profile \"", profile, "\" gives no lanes, the road is left out");
         return;
     }
     Model* model = createRoadModel(lanes->second, static_cast<int>(lanes->second.size()), segments);
@@ -216,7 +218,7 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
     {
         // The road builder has said why (lanes it could not use, a road too
         // large); an object without triangles would only be an empty body.
-        logLine("Road \"", name, "\": no triangles were built, the road is left out");
+        logFileProblem("", "Road \"", name, "\": no triangles were built, the road is left out");
         delete model;
         return;
     }
@@ -286,7 +288,8 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
         if (std::string(text(component, "type")) != "render")
             continue;
         const std::string modelPath = namedFilePath(objectFolder, text(component, "model"), file, "a render component");
-        RModel* model = modelPath.empty() ? nullptr : ResourceManager::getInstance()->loadModel(modelPath, objectFolder);
+        RModel *model =
+            modelPath.empty() ? nullptr : ResourceManager::getInstance()->loadModel(modelPath, objectFolder);
         if (model == nullptr)
         {
             file.report("model \"", text(component, "model"), "\" cannot be loaded; the object is skipped");
@@ -413,7 +416,7 @@ void SceneManager::loadRoadProfile(std::string profileName, RoadProfileMap* prof
     const XMLElement* lanesElement = root->FirstChildElement("Lanes");
     if (lanesElement == nullptr)
     {
-        logLine("Lanes element not found");
+        logFileProblem(file.path(), "Lanes element not found");
         return;
     }
     std::vector<RoadLane>& lanes = (*profiles)[profileName];

@@ -3,33 +3,19 @@
 #include <algorithm>
 #include <iostream>
 
-#include <SOIL/SOIL.h>
-
 #include "Graphics/CheckImage.h"
+#include "Graphics/DecodeImage.h"
 #include "Graphics/LoadMaterial.h"
 #include "Graphics/Model.h"
 #include "resources/DataPath.h"
+#include "resources/Log.h"
 
 namespace
 {
 
-// SOIL's pixels, freed with SOIL's own function on every way out.
-struct SoilPixels
-{
-    unsigned char* data = nullptr;
-    SoilPixels() = default;
-    SoilPixels(const SoilPixels&) = delete;
-    SoilPixels& operator=(const SoilPixels&) = delete;
-    ~SoilPixels()
-    {
-        if (data != nullptr)
-            SOIL_free_image_data(data);
-    }
-};
-
 bool refuse(const char* path, const std::string& reason)
 {
-    std::cout << "Terrain height map refused: " << path << " " << reason << "; no terrain" << std::endl;
+    logFileProblem(path, "Terrain height map refused: ", path, " ", reason, "; no terrain");
     return false;
 }
 
@@ -58,23 +44,15 @@ bool readHeightMap(const char* path, HeightMap& heightMap)
         return refuse(path, "is " + sizeText(info.width, info.height) + ", larger than " +
                                 sizeText(kMaxHeightmapSize, kMaxHeightmapSize));
 
-    int width = 0;
-    int height = 0;
-    SoilPixels pixels;
+    DecodedImage image;
     // The checked bytes, not the file again (see checkImageFile).
-    pixels.data = SOIL_load_image_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, nullptr,
-                                              SOIL_LOAD_L);
-    if (pixels.data == nullptr)
-        return refuse(path, std::string("could not be decoded: ") + SOIL_last_result());
-    // The grid reads width x height bytes from this buffer, so it must be the
-    // size the checked header declared.
-    if (width <= 0 || height <= 0 || unsigned(width) != info.width || unsigned(height) != info.height)
-        return refuse(path, "decoded to " + sizeText(unsigned(std::max(width, 0)), unsigned(std::max(height, 0))) +
-                                " instead of " + sizeText(info.width, info.height));
+    if (!decodeImage(bytes.data(), bytes.size(), info, PF_LUMINANCE, image, reason))
+        return refuse(path, reason);
+    logImageDecoder(path, image);
 
-    heightMap.width = width;
-    heightMap.height = height;
-    heightMap.luminance.assign(pixels.data, pixels.data + size_t(width) * size_t(height));
+    heightMap.width = int(image.width());
+    heightMap.height = int(image.height());
+    heightMap.luminance.assign(image.data(), image.data() + size_t(image.width()) * image.height());
     return true;
 }
 

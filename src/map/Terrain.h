@@ -28,10 +28,11 @@ struct HeightMap
     int height = 0;
 };
 
-// Reads a height map through SOIL, forced to one luminance channel, after
-// checking that the path stays inside the data folder and that the file is
-// an image SOIL can read safely (Graphics/CheckImage.h), of 2 x 2 pixels up
-// to kMaxHeightmapSize a side. False, with one log line naming the file,
+// Reads a height map, reduced to one luminance channel, after checking that
+// the path stays inside the data folder and that the file is an accepted
+// image (Graphics/CheckImage.h) of 2 x 2 pixels up to kMaxHeightmapSize a
+// side; decoded by SOIL or, for the variants it cannot read, stb_image
+// (Graphics/DecodeImage.h). False, with one log line naming the file,
 // otherwise.
 bool readHeightMap(const char* path, HeightMap& heightMap);
 

@@ -4,6 +4,7 @@
 
 #include "physics/BulletMath.h"
 #include "physics/PhysicalBody.h"
+#include "resources/Log.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ btVector3 usableAxis(const btVector3& axis, const char* name)
 {
     if (isFinite(axis) && axis.length2() > SIMD_EPSILON)
         return axis;
-    std::cout << "Hinge: " << name << " has no direction; using (0, 1, 0)" << std::endl;
+    logFileProblem("", "Hinge: ", name, " has no direction; using (0, 1, 0)");
     return btVector3(0.0f, 1.0f, 0.0f);
 }
 
@@ -23,7 +24,7 @@ btVector3 usablePivot(const btVector3& pivot, const char* name)
 {
     if (isFinite(pivot))
         return pivot;
-    std::cout << "Hinge: " << name << " is not a finite point; using (0, 0, 0)" << std::endl;
+    logFileProblem("", "Hinge: ", name, " is not a finite point; using (0, 0, 0)");
     return btVector3(0.0f, 0.0f, 0.0f);
 }
 }  // namespace

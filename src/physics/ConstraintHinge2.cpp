@@ -5,6 +5,7 @@
 
 #include "physics/BulletMath.h"
 #include "physics/PhysicalBody.h"
+#include "resources/Log.h"
 #include "scene/SceneObject.h"
 
 namespace
@@ -60,7 +61,7 @@ void ConstraintHinge2::UpdateConstraint()
     }
     if (!isFinite(anchor))
     {
-        std::cout << "Hinge2 Constraint: the anchor is not a finite point; using body B's position" << std::endl;
+        logFileProblem("", "Hinge2 Constraint: the anchor is not a finite point; using body B's position");
         anchor = _bodyB->getRigidBody()->getCenterOfMassPosition();
     }
     const btScalar length1 = axis1.length();
@@ -69,9 +70,8 @@ void ConstraintHinge2::UpdateConstraint()
                             axis1.cross(axis2).length() > 1e-3f * length1 * length2;
     if (!usableAxes)
     {
-        std::cout << "Hinge2 Constraint: the steering and spin axes are zero or parallel; using (0, 1, 0) and "
-                     "(1, 0, 0)"
-                  << std::endl;
+        logFileProblem("", "Hinge2 Constraint: the steering and spin axes are zero or parallel; using (0, 1, 0) and "
+                     "(1, 0, 0)");
         axis1 = btVector3(0.0f, 1.0f, 0.0f);
         axis2 = btVector3(1.0f, 0.0f, 0.0f);
     }
@@ -113,6 +113,13 @@ void ConstraintHinge2::setSuspension(float stiffness, float damping, float low, 
     upper[kTravel] = high;
     hinge->setLinearLowerLimit(lower);
     hinge->setLinearUpperLimit(upper);
+}
+
+void ConstraintHinge2::setSpringRest(float offset)
+{
+    btHinge2Constraint* hinge = getBulletConstraint();
+    if (hinge != nullptr)
+        hinge->setEquilibriumPoint(kTravel, offset);
 }
 
 void ConstraintHinge2::setAngularLimits(btHinge2Constraint* hinge, int axis, float low, float high)

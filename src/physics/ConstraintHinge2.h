@@ -29,6 +29,11 @@ public:
     // `high` into it, metres.
     void setSuspension(float stiffness, float damping, float low, float high);
 
+    // Where the spring rests along the steering axis, metres from where the
+    // joint was built: positive takes the wheel up into the body, so the
+    // body settles that much lower on it.
+    void setSpringRest(float offset);
+
     // Holds the wheel turned by `angle` radians about the steering axis.
     // The spin about the axle is left as it is (held or free).
     void setSteeringAngle(float angle);

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "physics/Constraint.h"
+#include "resources/Log.h"
 #include "scene/SceneObject.h"
 
 namespace
@@ -54,7 +55,7 @@ PhysicalBody::PhysicalBody(float mass)
 {
     if (!std::isfinite(mass) || mass < 0.0f)
     {
-        std::cout << "PhysicalBody: mass " << mass << " is not usable; the body is static" << std::endl;
+        logFileProblem("", "PhysicalBody: mass ", mass, " is not usable; the body is static");
         _mass = 0.0f;
     }
 }

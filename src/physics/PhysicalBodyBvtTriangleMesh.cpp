@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Graphics/RModel.h"
+#include "resources/Log.h"
 
 namespace
 {
@@ -113,18 +114,17 @@ void PhysicalBodyBvtTriangleMesh::updateBody()
         }
     }
     if (skipped > 0)
-        std::cout << "BvtTriangleMeshShape: " << skipped
-                  << " triangles with a missing vertex or a corner that is not a finite number were left out"
-                  << std::endl;
+        logFileProblem("", "BvtTriangleMeshShape: ", skipped,
+                       " triangles with a missing vertex or a corner that is not a finite number were left out");
 
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btBvhTriangleMeshShape>> chunkShapes;
     std::vector<std::unique_ptr<btTriangleIndexVertexArray>> chunkTriangles;
     if (chunkBounds.empty())
     {
-        std::cout << "BvtTriangleMeshShape: "
-                  << (_model == nullptr ? "no model" : "the model has no usable triangles")
-                  << "; the body has an empty shape and touches nothing" << std::endl;
+        logFileProblem("",
+                       "BvtTriangleMeshShape: ", (_model == nullptr ? "no model" : "the model has no usable triangles"),
+                       "; the body has an empty shape and touches nothing");
         shape.reset(new btEmptyShape());
     }
     else if (chunkBounds.size() == 1)

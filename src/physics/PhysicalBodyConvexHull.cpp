@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <iostream>
 
+#include "resources/Log.h"
+
 // The hull reads positions straight out of the caller's arrays as btScalar.
 static_assert(sizeof(btScalar) == sizeof(float), "Bullet must be built with single precision");
 
@@ -69,12 +71,12 @@ void PhysicalBodyConvexHull::updateBody()
                 shape->addPoint(btVector3(p[0], p[1], p[2]), false);
         }
         if (finite > 0)
-            std::cout << "ConvexHullShape: " << (count - finite) << " of " << count
-                      << " points are not finite numbers and were left out" << std::endl;
+            logFileProblem("", "ConvexHullShape: ", (count - finite), " of ", count,
+                           " points are not finite numbers and were left out");
         else
         {
-            std::cout << "ConvexHullShape: no usable points (" << count
-                      << " given); the hull is a single point at the object's origin" << std::endl;
+            logFileProblem("", "ConvexHullShape: no usable points (", count,
+                           " given); the hull is a single point at the object's origin");
             shape->addPoint(btVector3(0.0f, 0.0f, 0.0f), false);
         }
         shape->recalcLocalAabb();

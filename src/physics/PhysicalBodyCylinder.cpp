@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "physics/ShapeSizes.h"
+#include "resources/Log.h"
 
 PhysicalBodyCylinder::PhysicalBodyCylinder(btVector3 dimensions, float mass, ShapeAlign align)
     : PhysicalBody(mass),
@@ -11,8 +12,8 @@ PhysicalBodyCylinder::PhysicalBodyCylinder(btVector3 dimensions, float mass, Sha
 {
     if (_align != ALIGN_X && _align != ALIGN_Y && _align != ALIGN_Z)
     {
-        std::cout << "PhysicalBodyCylinder: unknown axis " << static_cast<int>(align)
-                  << "; the cylinder lies along y" << std::endl;
+        logFileProblem("", "PhysicalBodyCylinder: unknown axis ", static_cast<int>(align),
+                       "; the cylinder lies along y");
         _align = ALIGN_Y;
     }
     updateBody();

@@ -3,20 +3,21 @@
 #include <cmath>
 #include <iostream>
 
+#include "resources/Log.h"
+
 PhysicalBodyStaticPlane::PhysicalBodyStaticPlane(btVector3 planeNormal, float planeConstant)
     : PhysicalBody(0.0f), _planeNormal(planeNormal), _planeConstant(planeConstant)
 {
     const btScalar length = _planeNormal.length();
     if (!std::isfinite(length) || length < SIMD_EPSILON)
     {
-        std::cout << "PhysicalBodyStaticPlane: normal (" << planeNormal.x() << ", " << planeNormal.y()
-                  << ", " << planeNormal.z() << ") has no direction; using (0, 1, 0)" << std::endl;
+        logFileProblem("", "PhysicalBodyStaticPlane: normal (", planeNormal.x(), ", ", planeNormal.y(), ", ",
+                       planeNormal.z(), ") has no direction; using (0, 1, 0)");
         _planeNormal = btVector3(0.0f, 1.0f, 0.0f);
     }
     if (!std::isfinite(_planeConstant))
     {
-        std::cout << "PhysicalBodyStaticPlane: plane constant " << planeConstant
-                  << " is not a number; using 0" << std::endl;
+        logFileProblem("", "PhysicalBodyStaticPlane: plane constant ", planeConstant, " is not a number; using 0");
         _planeConstant = 0.0f;
     }
     updateBody();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "resources/Log.h"
+
 namespace
 {
 bool usable(float value)
@@ -24,9 +26,8 @@ btVector3 usableExtents(const btVector3& extents, const char* what)
         }
     }
     if (changed)
-        std::cout << what << " (" << extents.x() << ", " << extents.y() << ", " << extents.z()
-                  << ") are not all positive; using (" << result.x() << ", " << result.y() << ", "
-                  << result.z() << ")" << std::endl;
+        logFileProblem("", what, " (", extents.x(), ", ", extents.y(), ", ", extents.z(),
+                       ") are not all positive; using (", result.x(), ", ", result.y(), ", ", result.z(), ")");
     return result;
 }
 
@@ -34,6 +35,6 @@ float usableLength(float length, const char* what)
 {
     if (usable(length))
         return length;
-    std::cout << what << " " << length << " is not positive; using " << kMinShapeSize << std::endl;
+    logFileProblem("", what, " ", length, " is not positive; using ", kMinShapeSize);
     return kMinShapeSize;
 }

@@ -36,7 +36,7 @@ std::string dataFilePath(const std::string& folder, const std::string& name, con
     const std::string& refused = isAbsoluteName(name) ? name : path;
     if (isAbsoluteName(name) || !isInsideDataFolderQuiet(path))
     {
-        logLine(withConsequence("Refused path outside the data folder: \"" + refused + "\"", consequence));
+        logFileProblem("", withConsequence("Refused path outside the data folder: \"" + refused + "\"", consequence));
         return std::string();
     }
     return path;
@@ -47,6 +47,7 @@ DataFile::~DataFile() = default;
 
 void DataFile::close()
 {
+    _scope.reset();
     _document.reset();
     _root = nullptr;
     _read = false;
@@ -98,6 +99,7 @@ bool DataFile::load(const DataFileKind& kind)
     if (result != tinyxml2::XML_SUCCESS)
         return fail(kind, std::string("cannot be read (") + tinyxml2::XMLDocument::ErrorIDToName(result) + ")");
     _read = true;
+    _scope = std::make_unique<ProblemScope>(_path);
 
     if (kind.root == nullptr)
         return true;
@@ -110,6 +112,7 @@ bool DataFile::load(const DataFileKind& kind)
 bool DataFile::fail(const DataFileKind& kind, const std::string& line)
 {
     _root = nullptr;
+    _scope.reset();
     if (kind.missingRootLine != nullptr && *kind.missingRootLine != '\0')
         logLine(kind.missingRootLine);
     report(withConsequence(line, kind.consequence != nullptr ? kind.consequence : ""));

@@ -49,7 +49,8 @@ struct DataFileKind
 // print it), the kind's missing-root line, and one line of the form
 // "<path>: <what was wrong>[; <consequence>]"; root() is then null and the
 // loader goes on without the file. Nothing throws, and an element of a
-// failed file is never handed out.
+// failed file is never handed out. While a file is open, a problem logged
+// without a file name (logFileProblem) is about it.
 class DataFile
 {
 public:
@@ -91,11 +92,12 @@ public:
     };
     Description readDescription() const;
 
-    // A line of our own about this file: "<path>: " followed by the parts.
+    // A problem with this file in our own words: "<path>: " followed by the
+    // parts.
     template <typename... Parts>
     void report(const Parts&... parts) const
     {
-        logLine(_path, ": ", parts...);
+        logFileProblem(_path, _path, ": ", parts...);
     }
 
     // Attribute readers: an absent attribute reads as "" and as zero.
@@ -119,6 +121,8 @@ private:
     float clampToLimit(const tinyxml2::XMLElement* element, const char* attribute, float value, float limit) const;
 
     std::unique_ptr<tinyxml2::XMLDocument> _document;
+    // While the file is open, problems that name no file are about it.
+    std::unique_ptr<ProblemScope> _scope;
     const tinyxml2::XMLElement* _root = nullptr;
     bool _read = false;
     std::string _path;

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "resources/Log.h"
+
 namespace fs = std::filesystem;
 
 namespace
@@ -69,6 +71,6 @@ bool isInsideDataFolder(const std::string& path)
 {
     if (isInsideDataFolderQuiet(path))
         return true;
-    std::cout << "Refused path outside the data folder: \"" << path << "\"" << std::endl;
+    logFileProblem("", "Refused path outside the data folder: \"", path, "\"");
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <utility>
+#include <vector>
 
 void writeLogLine(const std::string& line)
 {
@@ -20,7 +21,31 @@ ProblemListener& problemListener()
     static ProblemListener listener;
     return listener;
 }
+
+// Innermost last. A scope leaves by its own entry, so that one ending out of
+// order (a file closed before a file opened after it) takes no other along.
+std::vector<std::pair<const ProblemScope*, std::string>>& problemScopes()
+{
+    static std::vector<std::pair<const ProblemScope*, std::string>> scopes;
+    return scopes;
+}
 }  // namespace
+
+ProblemScope::ProblemScope(const std::string& file)
+{
+    problemScopes().emplace_back(this, file);
+}
+
+ProblemScope::~ProblemScope()
+{
+    auto& scopes = problemScopes();
+    for (auto entry = scopes.end(); entry != scopes.begin();)
+        if ((--entry)->first == this)
+        {
+            scopes.erase(entry);
+            break;
+        }
+}
 
 void setProblemListener(ProblemListener listener)
 {
@@ -33,6 +58,10 @@ void writeProblemLine(const std::string& file, const std::string& line, bool onE
         writeErrorLine(line);
     else
         writeLogLine(line);
-    if (problemListener())
+    if (!problemListener())
+        return;
+    if (file.empty() && !problemScopes().empty())
+        problemListener()(problemScopes().back().second, line);
+    else
         problemListener()(file, line);
 }

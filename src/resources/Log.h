@@ -42,6 +42,18 @@ void logError(const Parts&... parts)
 using ProblemListener = std::function<void(const std::string& file, const std::string& line)>;
 // Replaces the listener; an empty one (the game's) only writes the lines.
 void setProblemListener(ProblemListener listener);
+
+// The data file being loaded while it lives: a problem logged with an empty
+// file name (by code that does not know the file, such as a physics shape
+// made from it) is said to be about the innermost file in scope.
+class ProblemScope
+{
+public:
+    explicit ProblemScope(const std::string& file);
+    ~ProblemScope();
+    ProblemScope(const ProblemScope&) = delete;
+    ProblemScope& operator=(const ProblemScope&) = delete;
+};
 void writeProblemLine(const std::string& file, const std::string& line, bool onError);
 
 template <typename... Parts>

@@ -29,6 +29,7 @@ struct BusStart
 {
     glm::vec3 position{0.0f, 0.0f, 0.0f};
     glm::vec3 rotation{0.0f, 0.0f, 0.0f};
+    bool given = false;  // a scene file's Start element was read
 };
 
 namespace tinyxml2

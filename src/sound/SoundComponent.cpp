@@ -1,40 +1,62 @@
 #include "sound/SoundComponent.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #include <AL/alut.h>
 
-#include "resources/DataPath.h"
+#include "resources/Log.h"
 #include "scene/SceneObject.h"
-#include "sound/CheckSound.h"
+#include "sound/SoundFile.h"
 #include "sound/SoundSystem.h"
 
 namespace
 {
 
-// The path and the file are checked whether or not there is a sound device,
-// so a bad sound file is reported on every machine, not only on those that
-// can play it. A refused file is reported as ALUT reports a file it cannot
-// load, with the error ALUT would have given (the file is never handed to
-// it), and then with what was wrong. True when the file may go to ALUT.
-bool acceptFile(const std::string& filename)
+// The path and the file are checked, and a file ALUT does not read is
+// decoded, whether or not there is a sound device, so a bad sound file is
+// reported on every machine, not only on those that can play it. A refused
+// file is reported as ALUT reports a file it cannot load, with the error
+// ALUT would have given (the file is never handed to it), and then with what
+// was wrong.
+LoadedSound acceptFile(const std::string& filename)
 {
-    const bool inside = isInsideDataFolderQuiet(filename);
-    SoundInfo info;
-    std::string reason;
-    if (inside && checkSoundFile(filename, info, reason))
-        return true;
-    std::error_code error;
-    const bool missing = !inside || !std::filesystem::is_regular_file(filename, error);
-    std::fprintf(stderr, "Error loading file: '%s'\n",
-                 alutGetErrorString(missing ? ALUT_ERROR_IO_ERROR : ALUT_ERROR_UNSUPPORTED_FILE_TYPE));
-    if (!inside)
-        std::fprintf(stderr, "Sound refused, path outside the data folder: \"%s\"\n", filename.c_str());
-    else
-        std::fprintf(stderr, "Sound refused: %s %s\n", filename.c_str(), reason.c_str());
-    return false;
+    LoadedSound sound = loadSoundFile(filename, SoundDecoding::LeaveAlutFormats);
+    if (!sound.loaded)
+    {
+        std::fprintf(stderr, "Error loading file: '%s'\n",
+                     alutGetErrorString(sound.unreadable ? ALUT_ERROR_IO_ERROR : ALUT_ERROR_UNSUPPORTED_FILE_TYPE));
+        logFileProblemOnError(filename, sound.problem);
+    }
+    else if (!sound.note.empty())
+    {
+        logFileProblemOnError(filename, sound.note);
+    }
+    return sound;
+}
+
+// A buffer of our own decoded samples; 0 with the ALUT error that names
+// what failed.
+ALuint bufferOf(const PcmSound& pcm, ALenum& error)
+{
+    soundsystem::clearError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR)
+    {
+        error = ALUT_ERROR_GEN_BUFFERS;
+        return 0;
+    }
+    alBufferData(buffer, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.samples.data(),
+                 static_cast<ALsizei>(pcm.samples.size() * sizeof(int16_t)), static_cast<ALsizei>(pcm.sampleRate));
+    const ALenum dataError = alGetError();
+    if (dataError != AL_NO_ERROR)
+    {
+        alDeleteBuffers(1, &buffer);
+        error = dataError == AL_OUT_OF_MEMORY ? ALUT_ERROR_OUT_OF_MEMORY : ALUT_ERROR_BUFFER_DATA;
+        return 0;
+    }
+    return buffer;
 }
 
 }  // namespace
@@ -44,9 +66,10 @@ SoundComponent::SoundComponent(std::string filename, SoundType type, bool loopin
 {
     std::cout << "Engine sound: " << filename << std::endl;
 
-    const bool accepted = acceptFile(filename);
+    LoadedSound file = acceptFile(filename);
     const unsigned int session = soundsystem::session();
     bool sourceFailed = false;
+    ALenum loadError = ALUT_ERROR_NO_ERROR;
     if (session != 0)
     {
         soundsystem::clearError();
@@ -60,10 +83,19 @@ SoundComponent::SoundComponent(std::string filename, SoundType type, bool loopin
         else
         {
             _session = session;
-            if (accepted)
+            if (file.loaded && file.info.readByAlut())
+            {
                 _buffer = alutCreateBufferFromFile(filename.c_str());
+                if (_buffer == 0)
+                    loadError = alutGetError();
+            }
+            else if (file.loaded)
+            {
+                _buffer = bufferOf(file.pcm, loadError);
+            }
         }
     }
+    file.pcm = PcmSound();  // OpenAL holds its own copy
 
     std::cout << "??? SoundComponend - Constructor" << std::endl;
     std::cout << "Buffer" << _buffer << std::endl;
@@ -74,8 +106,8 @@ SoundComponent::SoundComponent(std::string filename, SoundType type, bool loopin
         // nothing to report per file: the manager said so once.
         if (sourceFailed)
             std::fprintf(stderr, "No sound source left for %s; it stays silent\n", filename.c_str());
-        else if (accepted && session != 0)
-            std::fprintf(stderr, "Error loading file: '%s'\n", alutGetErrorString(alutGetError()));
+        else if (file.loaded && session != 0)
+            std::fprintf(stderr, "Error loading file: '%s'\n", alutGetErrorString(loadError));
         return;
     }
 

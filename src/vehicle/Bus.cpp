@@ -131,7 +131,7 @@ void Bus::loadXMLdata(std::string name)
 {
     if (name.empty())
     {
-        logLine("game.xml: the Bus element names no bus; the bus is not built");
+        logFileProblem("game.xml", "game.xml: the Bus element names no bus; the bus is not built");
         return;
     }
     _busFolder = "Buses/" + name + "/";
@@ -199,6 +199,14 @@ void Bus::loadXMLdata(std::string name)
             readLight(element);
         else if (std::strcmp(elementName, "headlights") == 0)
             readHeadlight(element);
+        else if (std::strcmp(elementName, "brakes") == 0)
+            readBrakes(element);
+        else if (std::strcmp(elementName, "stop_brake") == 0)
+            readStopBrake(element);
+        else if (std::strcmp(elementName, "kneeling") == 0)
+            readKneeling(element);
+        else if (std::strcmp(elementName, "indicators") == 0)
+            readIndicators(element);
     }
 
     // Wheels and doors before the body have said so one by one; this says
@@ -245,7 +253,7 @@ bool Bus::readBody(const tinyxml2::XMLElement* element)
 
     if (model == nullptr || model->getCollisionMeshSize() == 0)
     {
-        logLine("ERROR: Collision mesh not found in bus model!\n");
+        logFileProblem(_busFolder + "config.xml", "ERROR: Collision mesh not found in bus model!\n");
         return false;
     }
     _chassisBody = _physicsManager->createPhysicalBodyConvexHull(
@@ -447,7 +455,7 @@ RModel* Bus::loadBusModel(const char* file, const std::string& texturePath)
     }
     RModel* model = ResourceManager::getInstance()->loadModel(path, texturePath);
     if (model == nullptr)
-        logLine(path, ": the bus model cannot be loaded");
+        logFileProblem(_busFolder + "config.xml", path, ": the bus model cannot be loaded");
     return model;
 }
 

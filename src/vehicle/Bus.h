@@ -18,6 +18,7 @@ class PhysicalBodyConvexHull;
 class PhysicalBodyCylinder;
 class PhysicsManager;
 class RModel;
+class RenderObject;
 class SceneManager;
 class SceneObject;
 class SoundComponent;
@@ -38,6 +39,48 @@ struct Wheel
     float currentAngle;  // radians, negative to the left
     float brakeForce;    // angular damping while braking or parked
     int side;            // 0 right, 1 any other; stored only
+};
+
+// The fittings a city bus has beyond the design, each read from an element
+// of its own in the configuration file. A bus whose file names none of them
+// brakes, opens its doors and stands as the design has it.
+
+// `brakes`: a brake pedal that builds up while the brake key is held, and
+// brake torque at each wheel instead of the design's damping.
+struct BrakeFigures
+{
+    bool present = false;
+    float torque = 0.0f;          // friction brake torque about each wheel's axle at full pedal
+    float rise = 1.0f;            // seconds for the pedal to reach where a key takes it
+    float service = 0.5f;         // pedal travel the brake key builds up to (the full-brake key: 1)
+    float retarderTravel = 0.3f;  // first pedal travel that works the retarder alone, when there is one
+};
+
+// `stop_brake`: opening a door applies the stop brake on the driven wheels;
+// no door opens above `doorSpeed` km/h; the accelerator does nothing while
+// a door is open, and releases the stop brake once all are closed.
+struct StopBrakeFigures
+{
+    bool present = false;
+    float doorSpeed = 3.0f;
+};
+
+// `kneeling`: the wheels of one side let the body down by `depth` metres
+// over `time` seconds at standstill (at most `maxSpeed` km/h).
+struct KneelingFigures
+{
+    bool present = false;
+    int side = 0;  // as Wheel::side: 0 the right side
+    float depth = 0.08f;
+    float time = 2.0f;
+    float maxSpeed = 3.0f;
+};
+
+enum Indicator
+{
+    IND_OFF = 0,
+    IND_LEFT = 1,
+    IND_RIGHT = 2
 };
 
 // The drivable bus, built from "Buses/<name>/config.xml": a body with a
@@ -89,6 +132,16 @@ public:
     bool isHandbrakeOn() const { return _handbrake; }
     void startEngine();
     void stopEngine();
+    // The accelerator held at `pedal` (0..1) in this step, for a driver who
+    // does not floor it; otherwise as accelerate.
+    void holdAccelerator(float pedal);
+    // The brake pedal pressed right down (the design's brake for a bus
+    // without `brakes`).
+    void fullBrake();
+    float getBrakePedal() const { return _brakePedal; }
+
+    // Speed along the bus's heading, metres per second (negative backwards).
+    float getSpeed() const;
 
     // Steering rate _steerSpeed, lock _maxSteerAngle (passed by at most
     // one step); the steering wheel turns a full revolution per steered
@@ -105,8 +158,36 @@ public:
     void setIsEnableHeadlights(bool enable);
     bool isEnableHeadlights() const { return _isEnableHeadlights; }
 
-    // Opens the closed and closes the open doors of the group.
+    // Opens the closed and closes the open doors of the group. With a stop
+    // brake, no door opens above its speed: the request is refused (a lamp
+    // and a sound) and the doors stay as they are.
     void doorOpenClose(char group);
+    bool isAnyDoorOpen() const;
+
+    // The fittings beyond the design (see the figures above).
+    const BrakeFigures& getBrakeFigures() const { return _brakes; }
+    const StopBrakeFigures& getStopBrakeFigures() const { return _stopBrakeFigures; }
+    const KneelingFigures& getKneelingFigures() const { return _kneeling; }
+    bool isStopBrakeOn() const { return _stopBrake; }
+    // Seconds the door-refused lamp stays lit for.
+    bool isDoorRequestRefused() const { return _doorRefusedLeft > 0.0f; }
+    // Down at standstill when up, up when down; without `kneeling` nothing.
+    void toggleKneeling();
+    // Metres the kneeling side is let down by now, and whether it is going
+    // down or staying down.
+    float getKneelOffset() const { return _kneelOffset; }
+    bool isKneeling() const { return _kneelTarget > 0.0f; }
+
+    // Indicators: the same side again switches it off, the other side
+    // changes over. An indicator cancels itself once the steering has come
+    // back after a turn its way. Hazard lights flash both sides and leave
+    // the indicator as it was.
+    void setIndicator(Indicator side);
+    Indicator getIndicator() const { return _indicator; }
+    void toggleHazard();
+    bool isHazardOn() const { return _hazard; }
+    // Whether that side's lamps are lit at this moment of the flashing.
+    bool isIndicatorLampLit(Indicator side) const;
 
     // Once per simulation step, after the world has stepped: engine, engine
     // sound pitch, one of the four force branches (accelerate, brake, coast,
@@ -115,6 +196,35 @@ public:
     void updatePhysics(float dt);
 
 private:
+    // The design's per-step update: a bus with a manual gearbox and none of
+    // the fittings beyond the design drives exactly by it.
+    void updateDesignPhysics(float dt);
+    // Every other bus: the automatic gearbox, the graded brakes, the stop
+    // brake, each as the bus has them.
+    void updateCityBusPhysics(float dt);
+    // Indicators, kneeling, lamps: in every step of every bus.
+    void updateFittings(float dt);
+    bool usesCityBusPhysics() const;
+    // Mean spin of the driven wheels about their axles, radians per second,
+    // positive rolling forwards.
+    float drivenWheelSpin() const;
+    void updateBrakePedal(float dt);
+    // Holds or frees each wheel's turn about its axle as the hand brake,
+    // the stop brake and the foot brake's hold at standstill ask.
+    void holdWheels();
+    void applyBrakeTorques(float dt, float ratio);
+    void raiseKneeling();
+    void playSound(SoundComponent* sound);
+
+    // Readers of the fittings' elements (BusFittings.cpp).
+    void readBrakes(const tinyxml2::XMLElement* element);
+    void readStopBrake(const tinyxml2::XMLElement* element);
+    void readKneeling(const tinyxml2::XMLElement* element);
+    void readIndicators(const tinyxml2::XMLElement* element);
+    // A sound of the bus folder on a scene object of its own, a child of
+    // the bus at `position`; null for a silent bus or no file.
+    SoundComponent* addBusSound(const char* file, const std::string& objectName, glm::vec3 position);
+
     // Drops the wheel joints and deletes engine, gearbox, wheel records and
     // doors; the rest belongs to its managers.
     virtual ~Bus();
@@ -172,6 +282,27 @@ private:
     bool _handbrake;
     float _maxSteerAngle;
     float _steerSpeed;
+
+    BrakeFigures _brakes;
+    StopBrakeFigures _stopBrakeFigures;
+    KneelingFigures _kneeling;
+    bool _fullBrake = false;
+    float _brakePedal = 0.0f;
+    bool _brakeHold = false;  // the foot brake holds the wheels at standstill
+    bool _stopBrake = false;
+    float _doorRefusedLeft = 0.0f;
+    float _kneelTarget = 0.0f;
+    float _kneelOffset = 0.0f;
+    Indicator _indicator = IND_OFF;
+    bool _hazard = false;
+    float _flashClock = 0.0f;
+    bool _flashOn = false;
+    bool _turnedWithIndicator = false;
+    float _flashRate = 90.0f;  // flashes a minute
+    std::vector<RenderObject*> _indicatorLamps[2];  // left, right
+    SoundComponent* _relaySound = nullptr;
+    SoundComponent* _kneelSound = nullptr;
+    SoundComponent* _refusedSound = nullptr;
 
     // Loading state: the bus folder, the texture folder the body extends and
     // the transform applied after the last element.

@@ -1,5 +1,6 @@
 // The bus's driving model: driver controls, the per-step forces on the
 // wheels, steering by the suspension joints' limits, lights and doors.
+#include <algorithm>
 #include <cmath>
 
 #include "Graphics/Light.h"
@@ -11,31 +12,49 @@
 #include "sound/SoundComponent.h"
 #include "vehicle/Bus.h"
 #include "vehicle/Door.h"
+#include "vehicle/DriveFactors.h"
 #include "vehicle/Engine.h"
 #include "vehicle/Gearbox.h"
 
-namespace
-{
-// Scales engine torque times gear ratio to the torque about one driven
-// wheel's axle.
-constexpr float kDriveTorqueFactor = 0.0032f;
-// Engine braking in gear: angular damping per unit of gear ratio.
-constexpr float kEngineBrakeDamping = 0.13f;
-
-}  // namespace
-
 void Bus::accelerate()
 {
+    if (_stopBrakeFigures.present)
+    {
+        // The door interlock: with a door open the pedal does nothing; with
+        // all closed it first releases the stop brake, then drives.
+        if (isAnyDoorOpen())
+        {
+            idle();
+            return;
+        }
+        _stopBrake = false;
+    }
+    raiseKneeling();
     _accelerate = true;
     _brake = false;
+    _fullBrake = false;
     if (_engine != nullptr)
         _engine->throttleUp();
+}
+
+void Bus::holdAccelerator(float pedal)
+{
+    accelerate();
+    if (_accelerate && _engine != nullptr)
+        _engine->setThrottle(std::min(1.0f, std::max(0.0f, pedal)));
+}
+
+void Bus::fullBrake()
+{
+    brakeOn();
+    _fullBrake = true;
 }
 
 void Bus::brakeOn()
 {
     _accelerate = false;
     _brake = true;
+    _fullBrake = false;
     if (_engine != nullptr)
         _engine->throttleDown();
 }
@@ -43,12 +62,14 @@ void Bus::brakeOn()
 void Bus::brakeOff()
 {
     _brake = false;
+    _fullBrake = false;
 }
 
 void Bus::idle()
 {
     _accelerate = false;
     _brake = false;
+    _fullBrake = false;
     if (_engine != nullptr)
         _engine->setThrottle(0.0f);
 }
@@ -183,6 +204,21 @@ void Bus::setIsEnableHeadlights(bool enable)
 
 void Bus::doorOpenClose(char group)
 {
+    if (_stopBrakeFigures.present)
+    {
+        // Above the door speed a group that would open any door is refused
+        // whole, so that one key never opens some leaves and not others.
+        bool opens = false;
+        for (Door* door : _doors)
+            opens = opens || (door->getGroup() == group && door->getState() == 1);
+        if (opens && std::fabs(getSpeed()) * kKmhPerMetrePerSecond > _stopBrakeFigures.doorSpeed)
+        {
+            _doorRefusedLeft = 1.5f;
+            playSound(_refusedSound);
+            return;
+        }
+    }
+    bool opened = false;
     for (Door* door : _doors)
     {
         if (door->getGroup() != group)
@@ -191,6 +227,7 @@ void Bus::doorOpenClose(char group)
         {
             door->playOpenSound();
             door->open();
+            opened = true;
         }
         else if (door->getState() == 0)
         {
@@ -198,9 +235,30 @@ void Bus::doorOpenClose(char group)
             door->close();
         }
     }
+    if (_stopBrakeFigures.present && opened)
+        _stopBrake = true;
+    // The bus rises again once its last door has closed.
+    if (!isAnyDoorOpen())
+        raiseKneeling();
+}
+
+bool Bus::isAnyDoorOpen() const
+{
+    for (const Door* door : _doors)
+        if (door->getState() == 0)
+            return true;
+    return false;
 }
 
 void Bus::updatePhysics(float dt)
+{
+    if (usesCityBusPhysics())
+        updateCityBusPhysics(dt);
+    else
+        updateDesignPhysics(dt);
+}
+
+void Bus::updateDesignPhysics(float dt)
 {
     // Paused, the world does not step, but Bullet would still add up every
     // torque applied meanwhile and release the sum in the first step after
@@ -260,4 +318,5 @@ void Bus::updatePhysics(float dt)
     }
     if (powered > 0 && _engine != nullptr)
         _engine->setRPM(wheelSpeed / static_cast<float>(powered), ratio);
+    updateFittings(dt);
 }

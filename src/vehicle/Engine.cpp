@@ -121,7 +121,12 @@ void Engine::throttleDown()
 
 float Engine::getMaxTorque() const
 {
-    if (_torqueCurve.empty() || _currentRPM < _torqueCurve.front().rpm)
+    return torqueAt(_currentRPM);
+}
+
+float Engine::torqueAt(float rpm) const
+{
+    if (_torqueCurve.empty() || rpm < _torqueCurve.front().rpm)
         return 0.0f;
     float torque = 0.0f;
     // At a shared point the later segment wins. The torque is taken between
@@ -133,9 +138,9 @@ float Engine::getMaxTorque() const
     {
         const point& a = _torqueCurve[i];
         const point& b = _torqueCurve[i + 1];
-        if (a.rpm <= _currentRPM && _currentRPM <= b.rpm)
+        if (a.rpm <= rpm && rpm <= b.rpm)
         {
-            const double t = (double(_currentRPM) - a.rpm) / (double(b.rpm) - a.rpm);
+            const double t = (double(rpm) - a.rpm) / (double(b.rpm) - a.rpm);
             torque = static_cast<float>(double(a.torque) * (1.0 - t) + double(b.torque) * t);
         }
     }
@@ -179,4 +184,12 @@ void Engine::setRPM(float wheelSpeed, float gearRatio)
         _currentRPM = idle;
     else if (rpm > _maxRPM)
         _currentRPM = _maxRPM;
+}
+
+void Engine::runAt(float rpm, float torque)
+{
+    if (!_isRunning)
+        return;
+    _currentRPM = std::min(_maxRPM, std::max(getIdleRPM(), rpm));
+    _currentTorque = torque;
 }

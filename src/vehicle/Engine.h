@@ -49,6 +49,13 @@ public:
     // The torque the curve gives at the current speed: 0 below the first
     // point and above the last.
     float getMaxTorque() const;
+    // The same at any speed.
+    float torqueAt(float rpm) const;
+
+    // An automatic gearbox's torque converter decides the speed and the
+    // torque itself: it sets both, the speed held between idle and maximum.
+    // Ignored while off.
+    void runAt(float rpm, float torque);
 
     float getThrottle() const { return _throttle; }
     float getCurrentRPM() const { return _currentRPM; }

@@ -246,19 +246,60 @@ TEST_F(Load3dsTest, AnExistingMaterialFileIsOnlyRead)
     EXPECT_EQ(model->getMesh(0)->material.diffuseTexture, nullptr);
 }
 
-TEST_F(Load3dsTest, OnlyTheExactNameCollisionIsSetApart)
+// Exporters rename materials: a 3DS exporter numbers every one
+// ("Collision_1"), a 3D editor names a copy "Collision.001". Those make the
+// hull; anything else, "collision" in lower case included, is drawn.
+TEST_F(Load3dsTest, CollisionNamesAsExportersWriteThem)
+{
+    const struct
+    {
+        const char* name;
+        bool hull;
+    } cases[] = {
+        {"Collision", true},     {"Collision_1", true},   {"Collision_12", true}, {"Collision.001", true},
+        {"collision", false},    {"Collision_", false},   {"Collision.", false},  {"Collision.001a", false},
+        {"Collision_x", false},  {"CollisionBox", false}, {"Collision 1", false}, {"XCollision", false},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isCollisionMaterialName(c.name), c.hull);
+        // Beside a drawn material, as an exported model has it.
+        fixtures3ds::Mesh mesh;
+        mesh.name = "Hull";
+        fixtures3ds::addQuads(mesh, 1, "Body", 0.0f);
+        fixtures3ds::addQuads(mesh, 2, c.name, 2.0f);
+        fixtures3ds::Material body;
+        body.name = "Body";
+        fixtures3ds::Material hull;
+        hull.name = c.name;
+        const std::string file = "Objects/house/named" + std::to_string(n++) + ".3ds";
+        fixtures3ds::write(_dir.path() + "/" + file, {body, hull}, {mesh});
+        std::unique_ptr<Model> model = load(file);
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->getQuantumOfMeshes(), c.hull ? 1u : 2u);
+        EXPECT_EQ(model->getCollisionMeshSize(), c.hull ? 12u : 0u);
+        EXPECT_EQ(model->getIndicesSize(), c.hull ? 6u : 18u);
+    }
+}
+
+// A model whose hull came out of two exports at once keeps all its parts.
+TEST_F(Load3dsTest, EveryCollisionMaterialJoinsTheHull)
 {
     fixtures3ds::Mesh mesh;
     mesh.name = "Hull";
-    fixtures3ds::addQuads(mesh, 2, "collision", 0.0f);
-    fixtures3ds::Material lower;
-    lower.name = "collision";
-    fixtures3ds::write(_dir.path() + "/Objects/house/lower.3ds", {lower}, {mesh});
-    std::unique_ptr<Model> model = load("Objects/house/lower.3ds");
+    fixtures3ds::addQuads(mesh, 1, "Collision_1", 0.0f);
+    fixtures3ds::addQuads(mesh, 1, "Collision.001", 2.0f);
+    fixtures3ds::Material a;
+    a.name = "Collision_1";
+    fixtures3ds::Material b;
+    b.name = "Collision.001";
+    fixtures3ds::write(_dir.path() + "/Objects/house/two.3ds", {a, b}, {mesh});
+    std::unique_ptr<Model> model = load("Objects/house/two.3ds");
     ASSERT_NE(model, nullptr);
-    ASSERT_EQ(model->getQuantumOfMeshes(), 1u);
-    EXPECT_EQ(model->getMesh(0)->quantumOfVertices, 12u);
-    EXPECT_EQ(model->getCollisionMeshSize(), 0u);
+    EXPECT_EQ(model->getQuantumOfMeshes(), 0u);
+    EXPECT_EQ(model->getCollisionMeshSize(), 12u);
 }
 
 // A file our walk refuses, or one outside the data folder, is a failed load

@@ -2,6 +2,7 @@
 // loop writes into it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "../../bench/drive/DriveRig.h"  // GLEW first, before GLFW's gl.h
 #include "TestSupport.h"
 #include "application/GameWorld.h"
+#include "gui/Dashboard.h"
 #include "gui/GUIManager.h"
 #include "gui/Label.h"
 
@@ -35,6 +37,7 @@ protected:
     }
     ~DisplayTest() override
     {
+        delete _display.dashboard;
         delete _display.gui;
         testing::internal::GetCapturedStdout();
     }
@@ -96,4 +99,70 @@ TEST_F(DisplayTest, ReadoutsShowTheEngineAndGearboxInTheirLabels)
     EXPECT_EQ(_display.rpm->getText(), "RPM: 0");
     EXPECT_EQ(_display.throttle->getText(), "Throttle: 0");
     EXPECT_EQ(_display.torque->getText(), "Torque: 0");
+}
+
+// The dashboard beside the design's read-outs: speed from the body's
+// velocity, the selector with the gear, the engine speed, and its lamps.
+TEST_F(DisplayTest, TheDashboardShowsSpeedSelectorAndLamps)
+{
+    ASSERT_NE(_display.dashboard, nullptr);
+    Dashboard& dashboard = *_display.dashboard;
+    EXPECT_GT(dashboard.getSpeedLabel()->getPosition().x, 300.0f) << "in the lower right corner, clear of the read-outs";
+    for (int lamp = 0; lamp < DL_COUNT; ++lamp)
+        EXPECT_LT(dashboard.getLamp(static_cast<DashboardLamp>(lamp))->getPosition().x, 800.0f) << lamp;
+
+    drive::World world("CityLiner");
+    Bus* bus = world.bus;
+    showDashboard(_display, bus);
+    EXPECT_EQ(dashboard.getSpeedLabel()->getText(), "0 km/h");
+    EXPECT_EQ(dashboard.getGearLabel()->getText(), "N      0 rpm");
+    EXPECT_TRUE(dashboard.isLit(DL_HAND_BRAKE));
+    EXPECT_FALSE(dashboard.isLit(DL_STOP_BRAKE));
+
+    world.readyToDrive();
+    for (int i = 0; i < 4 * 60; ++i)
+    {
+        bus->accelerate();
+        world.step();
+    }
+    showDashboard(_display, bus);
+    const int kmh = static_cast<int>(std::lround(bus->getSpeed() * 3.6f));
+    EXPECT_GT(kmh, 10);
+    EXPECT_EQ(dashboard.getSpeedLabel()->getText(), std::to_string(kmh) + " km/h");
+    EXPECT_EQ(dashboard.getGearLabel()->getText().substr(0, 2), "D ");
+    EXPECT_FALSE(dashboard.isLit(DL_HAND_BRAKE));
+
+    // Refused at speed, the lamp says so; stopped, the door opens and the
+    // stop brake comes on with it; the indicator's lamp flashes.
+    bus->doorOpenClose(1);
+    showDashboard(_display, bus);
+    EXPECT_TRUE(dashboard.isLit(DL_REFUSED));
+    EXPECT_FALSE(dashboard.isLit(DL_DOORS));
+    for (int i = 0; i < 8 * 60; ++i)
+    {
+        bus->fullBrake();
+        world.step();
+    }
+    bus->brakeOff();
+    bus->doorOpenClose(1);
+    bus->toggleKneeling();
+    bus->setIndicator(IND_RIGHT);
+    bus->setIsEnableHeadlights(true);
+    world.step();
+    showDashboard(_display, bus);
+    for (DashboardLamp lamp : {DL_DOORS, DL_STOP_BRAKE, DL_KNEELING, DL_RIGHT, DL_HEADLIGHTS})
+        EXPECT_TRUE(dashboard.isLit(lamp)) << lamp;
+    EXPECT_FALSE(dashboard.isLit(DL_LEFT));
+    for (int i = 0; i < 25; ++i)
+        world.step();
+    showDashboard(_display, bus);
+    EXPECT_FALSE(dashboard.isLit(DL_RIGHT)) << "a third of a second on, the flash is dark";
+
+    // The manual bus shows its gear; no bus at all, zero and neutral.
+    drive::World manual("CityLinerManual");
+    manual.readyToDrive();
+    showDashboard(_display, manual.bus);
+    EXPECT_EQ(dashboard.getGearLabel()->getText(), "1    600 rpm");
+    showDashboard(_display, nullptr);
+    EXPECT_EQ(dashboard.getSpeedLabel()->getText(), "0 km/h");
 }

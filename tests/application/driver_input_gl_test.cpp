@@ -26,7 +26,7 @@ class DriverInputTest : public ::testing::Test
 protected:
     DriverInputTest() : _cwd(LINDORA_DATA_BUILD_DIR), _old(std::cout.rdbuf(_sink.rdbuf()))
     {
-        _world = new drive::World("CityLiner");
+        _world = new drive::World("CityLinerManual");
         SceneManager* scene = _world->scene;
         // The program's own camera and lights, the camera moved to the
         // rig's ground.
@@ -207,6 +207,7 @@ TEST(DriverInputWithoutWorld, EveryKeyIsSafeWithNothingToActOn)
     readInput(everything, kStep, nothing);
     EXPECT_TRUE(switchKeys(everything, nothing));
     toggleDriverCamera(nullptr, nullptr);
+    cycleCamera(nullptr, nullptr, nullptr);
 }
 
 // Each movement key held for half a second moves the free camera about a

@@ -6,7 +6,10 @@
 
 #include "../../bench/drive/DriveRig.h"  // GLEW first, before GLFW's gl.h
 #include "TestSupport.h"
+#include "Graphics/CameraFPS.h"
 #include "application/GameWorld.h"
+#include "scene/Helpers.h"
+#include "scene/SceneObject.h"
 
 namespace
 {
@@ -66,4 +69,14 @@ TEST_F(TownStartTest, InNeutralWithTheHandBrakeOffTheBusStaysAtItsStop)
     const glm::vec3 moved = busPosition() - start;
     EXPECT_LT(std::fabs(moved.x), 0.02f) << "along the street";
     EXPECT_LT(glm::length(moved), 0.05f);
+}
+
+// The town's first view is the one it was laid out for, to the bit: down
+// the main street from (169, 7, -151), past the bus at its stop.
+TEST_F(TownStartTest, TheFirstViewLooksDownTheMainStreet)
+{
+    CameraFPS* camera = createCamera(*_world.scene, _config);
+    ASSERT_NE(camera->getSceneObject(), nullptr);
+    EXPECT_EQ(camera->getSceneObject()->getPosition(), glm::vec3(169.0f, 7.0f, -151.0f));
+    EXPECT_EQ(camera->getSceneObject()->getRotation(), glm::vec3(0.0f, degToRad(-90.0f), 0.0f));
 }

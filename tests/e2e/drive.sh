@@ -22,8 +22,8 @@ LOG=$DEMO/run.log
 last=$(tail -n 1 "$WORK/demo.txt")
 [ "$last" = "Screenshots: $DEMO/*.png; recorded sound: $DEMO/sound.wav (stages in $DEMO/timeline.txt)" ] ||
     fail "the demo's last line does not say where its screenshots and sound are: $last"
-for stage in 01-at-the-stop 02-engine-on 03-doors-open 04-doors-closed 05-away-from-the-stop \
-             06-turning-left 07-stopped 08-driver-seat 09-outside-again; do
+for stage in 01-at-the-stop 02-engine-on 03-doors-open 04-doors-closed 05-indicating 06-away-from-the-stop \
+             07-turning-left 08-stopped 09-chase-camera 10-driver-seat 11-outside-again; do
     [ -s "$DEMO/$stage.png" ] || fail "no screenshot $stage.png"
 done
 
@@ -48,13 +48,19 @@ at_least() { awk -v v="$1" -v m="$2" 'BEGIN { exit !(v >= m) }'; }
 # stopped after the turn, the bus stands on the left side of the street,
 # which it never reaches straight on; and the houses are as they were (the
 # camera stayed put).
-rear=$(spread_in "$REAR" 05-away-from-the-stop)
-left=$(share_in "$LEFT_SIDE" 04-doors-closed 07-stopped)
-still=$(share_in "$HOUSES" 04-doors-closed 07-stopped)
+rear=$(spread_in "$REAR" 06-away-from-the-stop)
+left=$(share_in "$LEFT_SIDE" 04-doors-closed 08-stopped)
+still=$(share_in "$HOUSES" 04-doors-closed 08-stopped)
 echo "where the bus's bumper was: brightness spread $rear once away; the left side of the street: $left changed once stopped; the houses: $still"
 at_least 0.03 "$rear" || fail "the bus did not leave its stop (the road where it stood has a spread of $rear)"
 at_least "$left" 0.05 || fail "the bus did not stop on the left side of the street ($left of it changed)"
 at_least 0.02 "$still" || fail "the view changed away from the bus too ($still): the camera moved?"
+
+# The chase view stands behind the bus wherever it drove: its middle is
+# another picture than the stopped bus's seen from the start camera.
+chase=$(share_in "$VIEW" 08-stopped 09-chase-camera)
+echo "the chase camera's view: $chase of it changed from the start camera's"
+at_least "$chase" 0.2 || fail "the chase camera showed what the start camera did ($chase changed)"
 
 # Doors: open, each door's area differs from how it looked before; closed, it
 # looks so again.

@@ -27,14 +27,16 @@ hostile_case "3DS garbage (bus body)" runs '^3DS model refused: Buses/CityLiner/
 hostile_case "3DS lib3ds crash"       runs '^3DS model refused: Objects/Crate/crate.3ds '                        "cp '$H/3ds/crash-4.3ds' Objects/Crate/crate.3ds"
 hostile_case "3DS lib3ds hang (wheel)" runs '^3DS model refused: Buses/CityLiner/wheel.3ds '                      "cp '$H/3ds/hang-2.3ds' Buses/CityLiner/wheel.3ds"
 hostile_case "BMP cut short (sky)"    runs '^Texture refused: Skybox/ft.bmp is a BMP file shorter than its 64x64 pixels need' 'truncate_to Skybox/ft.bmp 100'
-hostile_case "BMP garbage (sky)"      runs '^Texture refused: Skybox/lt.bmp is not a PNG or BMP image'             'garbage Skybox/lt.bmp'
+hostile_case "BMP garbage (sky)"      runs '^Cube map face Skybox/lt.bmp cannot be read; a placeholder face stands in' 'garbage Skybox/lt.bmp'
 hostile_case "PNG cut short"          runs '^Texture refused: Objects/Crate/crate.png is a PNG file with a chunk running past the end of the file' 'truncate_to Objects/Crate/crate.png 60'
-hostile_case "PNG garbage (logo)"     runs '^Texture refused: opengl_logo.png is not a PNG or BMP image'           'garbage opengl_logo.png'
+hostile_case "PNG garbage (logo)"     runs '^Texture refused: opengl_logo.png is not a PNG, BMP, JPEG or TGA image'           'garbage opengl_logo.png'
 hostile_case "PNG cut short (height map)" runs '^Terrain height map refused: Maps/E2E/heightmap.png is a PNG file cut short' 'truncate_to Maps/E2E/heightmap.png 50'
 hostile_case "PNG SOIL abort"         runs '^Texture refused: Objects/Crate/crate.png is a PNG file that has image data that does not inflate' "cp '$H/img/abort-huffman.png' Objects/Crate/crate.png"
-hostile_case "TGA SOIL crash"         runs '^Texture refused: Objects/Crate/bad.tga is a TGA file; TGA images are not accepted' \
+hostile_case "TGA SOIL crash"         runs '^Texture refused: Objects/Crate/bad.tga is 65520x65518, more than 8192 texels a side' \
     "cp '$H/img/crash-huge.tga' Objects/Crate/bad.tga; sed -i s/crate.png/bad.tga/ Objects/Crate/crate_mat.xml"
-hostile_case "TGA SOIL hang as .png"  runs '^Texture refused: Objects/Crate/crate.png is not a PNG or BMP image'   "cp '$H/img/hang-21-bytes.tga' Objects/Crate/crate.png"
+hostile_case "TGA SOIL hang as .png"  runs '^Texture refused: Objects/Crate/crate.png is not a PNG, BMP, JPEG or TGA image'   "cp '$H/img/hang-21-bytes.tga' Objects/Crate/crate.png"
+hostile_case "JPEG stb_image overflow" runs '^Texture refused: Objects/Crate/bad.jpg is a JPEG file with a malformed Huffman table' \
+    "cp '$H/img/overflow-dht.jpg' Objects/Crate/bad.jpg; sed -i s/crate.png/bad.jpg/ Objects/Crate/crate_mat.xml"
 hostile_case "DDS SOIL crash"         runs '^Texture refused: Objects/Crate/bad.dds is a DDS file; DDS images are not accepted' \
     "cp '$H/img/crash-dds.dds' Objects/Crate/bad.dds; sed -i s/crate.png/bad.dds/ Objects/Crate/crate_mat.xml"
 hostile_case "TTF cut in half"        runs "^Font refused: fonts/arial.ttf is a font cut short: its '[a-zA-Z/ 2]{4}' table ends at byte" 'truncate_to fonts/arial.ttf 70000'

@@ -22,7 +22,7 @@ hostile_case "door sound"             runs '^Sound refused: Buses/CityLiner/door
 hostile_case "bus config"             runs '^Buses/CityLiner/config.xml: cannot be read \(XML_ERROR_FILE_NOT_FOUND\); the bus is not built' 'rm Buses/CityLiner/config.xml'
 hostile_case "bus body model"         runs '^3DS model refused: Buses/CityLiner/body.3ds cannot open the file'      'rm Buses/CityLiner/body.3ds'
 hostile_case "engine"                 runs '^Parts/CityDiesel.xml: cannot be read \(XML_ERROR_FILE_NOT_FOUND\); the engine has no torque curve' 'rm Parts/CityDiesel.xml'
-hostile_case "gearbox"                runs '^Parts/CityGearbox.xml: cannot be read \(XML_ERROR_FILE_NOT_FOUND\); the gearbox has no gears' 'rm Parts/CityGearbox.xml'
+hostile_case "gearbox"                runs '^Parts/CityAutomatic.xml: cannot be read \(XML_ERROR_FILE_NOT_FOUND\); the gearbox has no gears' 'rm Parts/CityAutomatic.xml'
 hostile_case "shader"                 runs '^Can not open FragmentShaderFile: Shaders/shader.frag!'                 'rm Shaders/shader.frag'
 hostile_case "shader include"         runs '^Can not open included shader file: Shaders/Lighting.glsl!'             'rm Shaders/Lighting.glsl'
 hostile_case "font"                   runs '^Font fonts/arial.ttf could not be read; the display shows no text'     'rm fonts/arial.ttf'

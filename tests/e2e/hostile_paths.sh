@@ -28,7 +28,7 @@ sed 's/author="[^"]*"/author="OUTSIDE-SENTINEL"/' "$BASE/RoadProfiles/Street/pro
 sed 's/heightmap="[^"]*"/heightmap="OUTSIDE-SENTINEL.png"/' "$BASE/Maps/E2E/scene.xml" >"$OUT/scene.xml"
 sed 's/<Object name="bus">/<Object name="OUTSIDE-SENTINEL">/' "$BASE/Buses/CityLiner/config.xml" >"$OUT/config.xml"
 sed 's/author="[^"]*"/author="OUTSIDE-SENTINEL"/' "$BASE/Parts/CityDiesel.xml" >"$OUT/e.xml"
-sed 's/author="[^"]*"/author="OUTSIDE-SENTINEL"/' "$BASE/Parts/CityGearbox.xml" >"$OUT/g.xml"
+sed 's/author="[^"]*"/author="OUTSIDE-SENTINEL"/' "$BASE/Parts/CityAutomatic.xml" >"$OUT/g.xml"
 cp "$BASE/Objects/Crate/crate.3ds" "$OUT/crate.3ds"
 cp "$BASE/Buses/CityLiner/body.3ds" "$OUT/b.3ds"
 cp "$BASE/Objects/Crate/crate.png" "$OUT/crate.png"
@@ -115,7 +115,7 @@ path_case "object sound ../"          "$(refused Objects/Fountain/../../../outsi
 path_case "bus body model ../"        "$(refused Buses/CityLiner/../../../outside/b.3ds)"         'sed -i "s#body model=\"body.3ds\"#body model=\"../../../outside/b.3ds\"#" Buses/CityLiner/config.xml'
 path_case "engine ../"                '^Refused path outside the data folder: "Parts/../../outside/e.xml"; the engine has no torque curve$' 'sed -i "s#<Engine model=\"CityDiesel\"#<Engine model=\"../../outside/e\"#" Buses/CityLiner/config.xml'
 path_case "gearbox absolute"          "^Refused path outside the data folder: \"$OUT/g.xml\"; the gearbox has no gears$" \
-    "sed -i 's#<Gearbox model=\"CityGearbox\"#<Gearbox model=\"$OUT/g\"#' Buses/CityLiner/config.xml"
+    "sed -i 's#<Gearbox model=\"CityAutomatic\"#<Gearbox model=\"$OUT/g\"#' Buses/CityLiner/config.xml"
 path_case "engine sound ../"          "$(refused Parts/../../outside/e.wav)"                      'sed -i "s#file=\"engine_diesel.wav\"#file=\"../../outside/e.wav\"#" Parts/CityDiesel.xml'
 path_case "shader include ../"        "$(refused Shaders/../../outside/l.glsl)"                   'sed -i "s#include \"Lighting.glsl\"#include \"../../outside/l.glsl\"#" Shaders/shader.frag'
 echo "PASS: $CASES cases"

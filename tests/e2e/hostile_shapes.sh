@@ -24,7 +24,7 @@ hostile_case "profile numbers"        runs -                                    
 hostile_case "bus numbers"            runs -                                                                     'sed -i "0,/radius=\"0.96\"/s//radius=\"1e39\"/; 0,/mass=\"1.35\"/s//mass=\"nan\"/; s#mass=\"10\"#mass=\"99999999999\"#; s#pivotA=\"-1.30,1.50,5.49\"#pivotA=\"inf,abc,-1e39\"#" Buses/CityLiner/config.xml'
 hostile_case "engine numbers"         runs '^Parts/CityDiesel.xml: point at 0 rpm does not rise above 3.40282e\+38 rpm; ignored' \
     'in_data Parts/CityDiesel.xml "<Engine><Description/><Points count=\"99999999999\"><Point rpm=\"1e39\" torque=\"nan\"/><Point rpm=\"inf\" torque=\"99999999999\"/><Point rpm=\"abc\"/></Points></Engine>"'
-hostile_case "gearbox numbers"        runs '^Parts/CityGearbox.xml: count 2147483647 but 4 gears'               'in_data Parts/CityGearbox.xml "<Gearbox><Description/><Gears count=\"99999999999\"><Gear>1e39</Gear><Gear>nan</Gear><Gear>inf</Gear><Gear>abc</Gear></Gears></Gearbox>"'
+hostile_case "gearbox numbers"        runs '^Parts/CityAutomatic.xml: count 2147483647 but 4 gears'               'in_data Parts/CityAutomatic.xml "<Gearbox><Description/><Gears count=\"99999999999\"><Gear>1e39</Gear><Gear>nan</Gear><Gear>inf</Gear><Gear>abc</Gear></Gears></Gearbox>"'
 
 # Shapes the builders cannot make.
 hostile_case "shader include cycle"   runs '^Shader include cycle: Shaders/Lighting.glsl is already being read; include skipped in Shaders/Lighting.glsl' 'printf "#include \"Lighting.glsl\"\n" >>Shaders/Lighting.glsl'

@@ -27,7 +27,7 @@ hostile_case "object root"            runs '^Objects/Crate/object.xml: no Object
 hostile_case "profile root"           runs '^RoadProfiles/Street/profile.xml: no Profile root element$'          'in_data RoadProfiles/Street/profile.xml "<Lanes/>"'
 hostile_case "bus config root"        runs '^Buses/CityLiner/config.xml: no Object element; the bus has no body' 'sed -i "s/<Object name=\"bus\">/<Bus name=\"bus\">/; s#</Object>#</Bus>#" Buses/CityLiner/config.xml'
 hostile_case "engine root"            runs '^Parts/CityDiesel.xml: no Engine root element; the engine has no torque curve' 'in_data Parts/CityDiesel.xml "<Gearbox/>"'
-hostile_case "gearbox root"           runs '^Parts/CityGearbox.xml: no Gearbox root element; the gearbox has no gears' 'in_data Parts/CityGearbox.xml "<Engine/>"'
+hostile_case "gearbox root"           runs '^Parts/CityAutomatic.xml: no Gearbox root element; the gearbox has no gears' 'in_data Parts/CityAutomatic.xml "<Engine/>"'
 hostile_case "material file root"     runs '^Objects/Crate/crate_mat.xml: no Materials root element; default materials used' 'in_data Objects/Crate/crate_mat.xml "<Material name=\"Crate\"/>"'
 
 # Missing attributes.

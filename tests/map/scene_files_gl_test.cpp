@@ -325,3 +325,29 @@ TEST_F(SceneFilesTest, UnknownComponentsAndBodiesBuildNothing)
     EXPECT_EQ(sounds(), 0u);
     EXPECT_EQ(_scene->getSceneObject("odd")->getComponentsCount(), 1u);
 }
+
+// An object exported from Blender: its hull material came out as
+// "Collision.001". The hull is the object's body.
+TEST_F(SceneFilesTest, AHullNamedByAnExporterIsTheObjectsBody)
+{
+    std::vector<fixtures3ds::Material> materials = fixtures3ds::houseMaterials();
+    std::vector<fixtures3ds::Mesh> meshes = fixtures3ds::houseMeshes();
+    for (fixtures3ds::Material& m : materials)
+        if (m.name == "Collision")
+            m.name = "Collision.001";
+    for (fixtures3ds::Mesh& mesh : meshes)
+        for (std::string& faceMaterial : mesh.faceMaterials)
+            if (faceMaterial == "Collision")
+                faceMaterial = "Collision.001";
+    std::filesystem::create_directories(_root.path() + "/data/Objects/kiosk");
+    ASSERT_TRUE(fixtures3ds::write(_root.path() + "/data/Objects/kiosk/kiosk.3ds", materials, meshes));
+    write("Objects/kiosk/object.xml", objectXml(component("type=\"render\" model=\"kiosk.3ds\"") +
+                                                component("type=\"physics\" body=\"static\"")));
+    const std::string log = loadObject("kiosk");
+    PhysicalBody* body = bodyOf(_scene->getSceneObject("kiosk"));
+    ASSERT_NE(body, nullptr) << log;
+    const auto* hull = dynamic_cast<const btConvexHullShape*>(body->getCollisionShape());
+    ASSERT_NE(hull, nullptr) << log;
+    EXPECT_EQ(hull->getNumPoints(), 12);
+    EXPECT_EQ(log.find("no usable points"), std::string::npos) << log;
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Graphics/TestImages.h"
+#include "Graphics/ToolImages.h"
 #include "TestSupport.h"
 #include "map/Terrain.h"
 
@@ -141,6 +142,27 @@ TEST_F(HeightMapFile, GreyAndColourImagesReadAsLuminance)
     _dir.write("white.png", testimages::png(2, 2, {255, 255, 255, 255}));
     ASSERT_TRUE(read("white.png", map)) << _log;
     EXPECT_EQ(map.luminance, std::vector<unsigned char>(4, 255));
+}
+
+// Grey maps as image tools save them go to the other decoder, which the log
+// names; the first row is the image's top, as with SOIL.
+TEST_F(HeightMapFile, ToolWrittenGreyMapsReadTheRightWayUp)
+{
+    for (const toolimages::ToolImage& image : toolimages::TOOL_IMAGES)
+    {
+        if (image.picture != toolimages::GREYS)
+            continue;
+        _dir.write(image.file, readFile(toolImageDir() + "/" + image.file));
+        HeightMap map;
+        ASSERT_TRUE(read(image.file, map)) << _log;
+        EXPECT_EQ(_log, std::string("Decoded by stb_image: ") + image.file + "\n");
+        ASSERT_EQ(map.width, 16);
+        ASSERT_EQ(map.height, 16);
+        for (unsigned y : {2u, 12u})
+            for (unsigned x : {2u, 12u})
+                EXPECT_NEAR(map.luminance[y * 16 + x], toolimages::expected(image.picture, x, y).r, image.tolerance)
+                    << image.file << " at " << x << ", " << y;
+    }
 }
 
 TEST_F(HeightMapFile, UnreadableOrRefusedMapsGiveOneLineNamingTheFile)

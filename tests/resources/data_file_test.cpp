@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <tinyxml2.h>
 
@@ -161,3 +164,56 @@ TEST(DataFile, DescriptionAndBoundedNumbers)
 }
 
 }  // namespace
+
+// The data checker hears every problem with the file it is about: the file
+// named, or else the innermost data file open, a scope that ends out of
+// order taking no other with it. The game, with no listener, only logs.
+TEST(DataFile, ProblemsAreHeardWithTheFileTheyAreAbout)
+{
+    TempDir data;
+    data.write("Parts/outer.xml", "<Engine/>");
+    data.write("Parts/inner.xml", "<Engine/>");
+    ScopedWorkingDirectory cwd(data.path());
+    std::vector<std::pair<std::string, std::string>> heard;
+    setProblemListener([&heard](const std::string& file, const std::string& line) { heard.emplace_back(file, line); });
+    ::testing::internal::CaptureStdout();
+    logFileProblem("", "before any file");
+    {
+        DataFile outer;
+        ASSERT_TRUE(outer.open("Parts/", "outer.xml", kKind));
+        logFileProblem("", "in outer");
+        auto inner = std::make_unique<DataFile>();
+        ASSERT_TRUE(inner->open("Parts/", "inner.xml", kKind));
+        logFileProblem("", "in inner");
+        logFileProblem("Parts/named.png", "names its own file");
+        // A scope opened later ending first, then the outer one ending
+        // while the inner file is still open.
+        auto later = std::make_unique<ProblemScope>("Parts/later.xml");
+        inner.reset();
+        logFileProblem("", "inner closed");
+        later.reset();
+        logFileProblem("", "later closed");
+        inner = std::make_unique<DataFile>();
+        ASSERT_TRUE(inner->open("Parts/", "inner.xml", kKind));
+        outer.close();
+        logFileProblem("", "outer closed first");
+        outer.report("a line of our own");
+    }
+    setProblemListener(nullptr);
+    logFileProblem("Parts/x.xml", "not heard");
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"", "before any file"},
+        {"Parts/outer.xml", "in outer"},
+        {"Parts/inner.xml", "in inner"},
+        {"Parts/named.png", "names its own file"},
+        {"Parts/later.xml", "inner closed"},
+        {"Parts/outer.xml", "later closed"},
+        {"Parts/inner.xml", "outer closed first"},
+        {"Parts/outer.xml", "Parts/outer.xml: a line of our own"},
+    };
+    EXPECT_EQ(heard, expected);
+    // Every line is logged as well, heard or not.
+    for (const char* line : {"before any file\n", "outer closed first\n", "not heard\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}

@@ -1,5 +1,6 @@
 // The corruption sweep of images through the texture loader: our header
-// check, SOIL on what it accepts, the upload of what SOIL decoded.
+// check, the decoder on what it accepts (SOIL for what it reads right,
+// stb_image for the rest), the upload of what was decoded.
 #include <gtest/gtest.h>
 
 #include "Graphics/CheckImage.h"
@@ -11,50 +12,53 @@
 namespace
 {
 
-// An uncompressed true-colour TGA: the image library's TGA reader crashes
-// even on such a file, so the loader must refuse every copy.
-std::string tga(unsigned width, unsigned height)
-{
-    std::string s(18, '\0');
-    s[2] = 2;  // uncompressed true colour
-    s[12] = char(width & 0xFF);
-    s[13] = char(width >> 8);
-    s[14] = char(height & 0xFF);
-    s[15] = char(height >> 8);
-    s[16] = 24;
-    for (unsigned i = 0; i < width * height; ++i)
-        s += std::string{char(40 + i), char(90), char(200 - i)};
-    return s;
-}
-
 struct ImageSample
 {
     const char* format;
     const char* fileName;
     std::string sample;
-    std::string magic;
-    bool someLoad;  // whether any copy may become a texture
+    size_t magicLength;  // the bytes that tell the format (and reach its header when kept)
+    bool fullPlan;       // the formats SOIL reads get the full sweep, the others half of it
 };
+
+std::string toolImage(const char* file)
+{
+    return readFile(toolImageDir() + "/" + file);
+}
 
 TEST(CorruptionSweep, ImagesThroughTheTextureLoader)
 {
     TempDir dir;
     ScopedWorkingDirectory inData(dir.path());
-    const std::string png = testimages::png(16, 16, {200, 120, 40, 255});
+    // The signature and the first chunk's length and type: garbage after
+    // them reaches the header fields. TGA has no magic number: its name
+    // alone sends a file to its check, so garbage keeps only the types.
     const ImageSample samples[] = {
-        {"BMP", "image.bmp", testimages::bmpOf(16, 16, testimages::quadrants(16, 16)), "BM", true},
-        // The signature and the first chunk's length and type: garbage after
-        // them reaches the header fields.
-        {"PNG", "image.png", png, png.substr(0, 16), true},
-        {"TGA", "image.tga", tga(8, 8), std::string("\0\0\2", 3), false},
+        {"BMP", "image.bmp", testimages::bmpOf(16, 16, testimages::quadrants(16, 16)), 2, true},
+        {"PNG", "image.png", testimages::png(16, 16, {200, 120, 40, 255}), 16, true},
+        {"V5 BMP", "image.bmp", toolImage("b-v5-24.bmp"), 18, false},
+        {"palette V5 BMP", "image.bmp", toolImage("b-v5-4bit.bmp"), 18, false},
+        {"interlaced PNG", "image.png", toolImage("p-interlaced.png"), 16, false},
+        {"16-bit PNG", "image.png", toolImage("p-rgba16.png"), 16, false},
+        {"palette PNG with tRNS", "image.png", toolImage("p-palette-trns.png"), 16, false},
+        {"baseline JPEG", "image.jpg", toolImage("j-420.jpg"), 4, false},
+        {"progressive JPEG", "image.jpg", toolImage("j-progressive.jpg"), 4, false},
+        {"TGA", "image.tga", toolImage("t-rgb.tga"), 3, false},
+        {"RLE TGA", "image.tga", toolImage("t-rgba-rle.tga"), 3, false},
+        {"colour-mapped RLE TGA", "image.tga", toolImage("t-cmap-rle.tga"), 3, false},
     };
     for (const ImageSample& image : samples)
     {
         SCOPED_TRACE(image.format);
+        ASSERT_GT(image.sample.size(), image.magicLength);
         // Decoded RGBA at the largest size the check accepts.
         const sweep::Format format{image.format, image.fileName, sweep::bytesOf(image.sample),
-                                   sweep::bytesOf(image.magic), size_t(kMaxImageDimension) * kMaxImageDimension * 4};
-        const sweep::Outcome outcome = sweep::run(format, sweep::Plan{}, [](const std::string& path) {
+                                   sweep::bytesOf(image.sample.substr(0, image.magicLength)),
+                                   size_t(kMaxImageDimension) * kMaxImageDimension * 4};
+        sweep::Plan plan;
+        if (!image.fullPlan)
+            plan.flipCopies = plan.garbageFiles = 1000;
+        const sweep::Outcome outcome = sweep::run(format, plan, [](const std::string& path) {
             RTexture2D* texture = loadTexture(path.c_str(), true);
             // Anything refused becomes the 1x1 placeholder.
             const bool loaded = texture->getSize() != glm::uvec2(1, 1);
@@ -62,10 +66,9 @@ TEST(CorruptionSweep, ImagesThroughTheTextureLoader)
             return loaded;
         });
         sweep::expectNoFaults(format, outcome);
-        if (image.someLoad)
-            EXPECT_GT(outcome.loaded, 50u);
-        else
-            EXPECT_EQ(outcome.loaded, 0u);
+        // Many flipped copies still pass the check and decode (a bit of the
+        // pixels or of a text chunk).
+        EXPECT_GT(outcome.loaded, 50u);
     }
 }
 

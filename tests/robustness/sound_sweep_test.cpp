@@ -1,8 +1,11 @@
 // The corruption sweep of sound files through the sound component (our
-// header check, then ALUT on what it accepts), and the sweep's own
-// machinery: that it sees heap use and names the case that ran too long.
+// header check, then ALUT or our own decoding on what it accepts), and the
+// sweep's own machinery: that it sees heap use and names the case that ran
+// too long.
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include "sound/CheckSound.h"
 #include "sound/SoundComponent.h"
 #include "sound/SoundSystem.h"
+#include "sound/TestOgg.h"
 #include "sound/TestWav.h"
 
 namespace
@@ -24,26 +28,75 @@ namespace
 void* (*volatile allocate)(size_t) = std::malloc;
 void* (*volatile allocateZeroed)(size_t, size_t) = std::calloc;
 
-TEST(CorruptionSweep, WavThroughTheSoundComponent)
+// Each accepted kind of sound file, small: the plain WAV that ALUT reads, the
+// variants we convert and Ogg Vorbis, which we decode.
+struct SoundFormat
 {
-    // A device that mixes nothing, so that ALUT loads buffers without a sound card.
+    sweep::Format format;
+    // Ogg pages carry checksums, so nearly every damaged copy loses a page
+    // to them; with the checksums made right after the damage, the damage
+    // reaches the Vorbis decoder instead.
+    bool resealPages = false;
+    // Copies with flips in the samples are sound files still, so some of
+    // them must load, or the library or our decoder was never reached. Few
+    // Ogg copies do: a flip costs an audio page (raw) or spoils the setup
+    // header that fills most of a short file (resealed).
+    size_t minLoaded = 50;
+};
+
+std::vector<SoundFormat> soundFormats()
+{
+    using namespace testwav;
+    std::string float32s;
+    for (int i = 0; i < 400; ++i)
+        float32s += float32(float(std::sin(i * 0.1)));
+    std::string pcm24;
+    for (int i = 0; i < 300; ++i)
+        pcm24 += int24(int32_t(std::lround(4000000.0 * std::sin(i * 0.1))));
+    const std::string plain = wav(1, 16, 11025, 1000);
+    const std::string extensible = riffWave(extensibleFmt(2, 24, 22050, kPcm), pcm24);
+    const std::string floats = riffWave(fmtOf(kFloat, 1, 32, 8000, le16(0)), float32s, chunk("fact", le32(400)));
+    // Two pages of audio: a copy that loses the last one still plays.
+    const std::string noise = testogg::fixture("noise-mono.ogg");
+    const std::string tone = testogg::fixture("tone-mono.ogg");
+    // After the magic, garbage reaches the chunk walk or the page walk.
+    auto format = [](const char* name, const char* file, const std::string& sample, size_t magic) {
+        return sweep::Format{name, file, sweep::bytesOf(sample), sweep::bytesOf(sample.substr(0, magic)),
+                             kMaxSoundDataBytes};
+    };
+    return {
+        {format("WAV", "sound.wav", plain, 12)},
+        {format("extensible WAV", "sound.wav", extensible, 12)},
+        {format("float WAV", "sound.wav", floats, 12)},
+        {format("Ogg Vorbis", "sound.ogg", noise, 4), false, 10},
+        {format("Ogg Vorbis with its checksums made right", "sound.ogg", tone, 4), true, 30},
+    };
+}
+
+TEST(CorruptionSweep, SoundsThroughTheSoundComponent)
+{
+    // A device that mixes nothing, so that buffers are made without a sound card.
     ASSERT_TRUE(useNullSoundDevice());
     ASSERT_TRUE(soundsystem::acquire()) << "no OpenAL null device: ALUT would never be reached";
     TempDir dir;
     ScopedWorkingDirectory inData(dir.path());
-
-    const std::string sample = testwav::wav(1, 16, 11025, 1000);
-    // "RIFF", the length and "WAVE": garbage after them reaches the chunk walk.
-    const sweep::Format wav{"WAV", "sound.wav", sweep::bytesOf(sample), sweep::bytesOf(sample.substr(0, 12)),
-                            kMaxSoundDataBytes};
-    const sweep::Outcome outcome = sweep::run(wav, sweep::Plan{}, [](const std::string& path) {
-        SoundComponent sound(path, ST_ENVIRONMENT, false);
-        return sound.getBuffer() != 0;
-    });
+    for (const SoundFormat& sound : soundFormats())
+    {
+        const bool reseal = sound.resealPages;
+        const sweep::Outcome outcome = sweep::run(sound.format, sweep::Plan{}, [reseal](const std::string& path) {
+            if (reseal)
+            {
+                std::string bytes = readFile(path);
+                testogg::resealAll(bytes);
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+            }
+            SoundComponent component(path, ST_ENVIRONMENT, false);
+            return component.getBuffer() != 0;
+        });
+        sweep::expectNoFaults(sound.format, outcome);
+        EXPECT_GT(outcome.loaded, sound.minLoaded) << sound.format.name;
+    }
     soundsystem::release();
-    sweep::expectNoFaults(wav, outcome);
-    // Copies with flips in the samples are sound files still: ALUT was reached.
-    EXPECT_GT(outcome.loaded, 50u);
 }
 
 // The sweep passes only if it can see a fault; these show that it does.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // Small RIFF WAVE files built in memory, and the byte positions of their
@@ -63,6 +64,68 @@ inline std::string samples(uint16_t channels, uint16_t bits, uint32_t rate, uint
         }
     }
     return data;
+}
+
+// A fmt chunk's body of any format code, with `extra` after the 16 bytes
+// every format has.
+inline std::string fmtOf(uint16_t format, uint16_t channels, uint16_t bits, uint32_t rate,
+                         const std::string& extra = "")
+{
+    const uint16_t frame = uint16_t(channels * bits / 8);
+    return le16(format) + le16(channels) + le32(rate) + le32(rate * frame) + le16(frame) + le16(bits) + extra;
+}
+
+// Format codes: PCM and IEEE float, also as extensible sub-formats.
+constexpr uint16_t kPcm = 1;
+constexpr uint16_t kFloat = 3;
+constexpr uint16_t kExtensible = 0xFFFE;
+
+// The twelve bytes that follow the format code in a standard sub-format GUID.
+inline std::string guidTail()
+{
+    return std::string("\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 12);
+}
+
+// A WAVE_FORMAT_EXTENSIBLE fmt body as audio editors write it: 40 bytes,
+// 22 of them extension, all bits valid unless told otherwise.
+inline std::string extensibleFmt(uint16_t channels, uint16_t bits, uint32_t rate, uint16_t subFormat,
+                                 uint16_t validBits = 0, uint16_t extensionBytes = 22)
+{
+    const uint32_t mask = channels == 1 ? 0x4 : 0x3;
+    return fmtOf(kExtensible, channels, bits, rate,
+                 le16(extensionBytes) + le16(validBits != 0 ? validBits : bits) + le32(mask) + le32(subFormat) +
+                     guidTail());
+}
+
+// Offsets in a file made by riffWave() from an extensible fmt body.
+constexpr size_t kExtensionSize = 36;
+constexpr size_t kValidBits = 38;
+constexpr size_t kSubFormat = 44;
+
+// A whole file of the given fmt body and sample bytes.
+inline std::string riffWave(const std::string& fmt, const std::string& data, const std::string& before = "",
+                            const std::string& after = "")
+{
+    const std::string body = "WAVE" + chunk("fmt ", fmt) + before + chunk("data", data) + after;
+    return "RIFF" + le32(uint32_t(body.size())) + body;
+}
+
+// Samples as the wider formats store them.
+inline std::string int24(int32_t v)
+{
+    return le32(uint32_t(v)).substr(0, 3);
+}
+inline std::string float32(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return le32(bits);
+}
+inline std::string float64(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    return le32(uint32_t(bits)) + le32(uint32_t(bits >> 32));
 }
 
 // `before` and `after` are whole chunks placed around the data chunk.

@@ -8,6 +8,7 @@
 
 #include <AL/alut.h>
 
+#include "TestOgg.h"
 #include "TestSupport.h"
 #include "TestWav.h"
 #include "sound/CheckSound.h"
@@ -91,18 +92,20 @@ std::vector<BadSound> badSounds()
         {"a whole .au file", au, "Sun .au"},
         {"empty", "", "no RIFF header"},
         {"RIFX (big-endian)", "RIFX" + good.substr(4), "no RIFF header"},
-        {"Ogg", "OggS" + good.substr(4), "no RIFF header"},
+        {"WAV data behind an Ogg page's magic", "OggS" + good.substr(4), "is an Ogg file"},
         {"RIFF but AVI", good.substr(0, 8) + "AVI " + good.substr(12), "not a WAVE"},
         {"RIFF size beyond the file", with32(kRiffSize, uint32_t(good.size())), "cut short"},
         {"data size beyond the file", with32(kDataSize, 202), "cut short"},
         {"other chunk beyond the file", lyingList, "'LIST' chunk declares 4000"},
         {"more than 64 MB declared", huge, "more than the 64 MB"},
-        {"float samples", with16(kFormat, 3), "format 3"},
-        {"mu-law", with16(kFormat, 7), "format 7"},
-        {"extensible", with16(kFormat, 0xFFFE), "format 65534"},
+        {"16-bit float", with16(kFormat, 3), "16-bit float samples (32 or 64 accepted)"},
+        {"mu-law", with16(kFormat, 7), "format 7, mu-law"},
+        {"Microsoft ADPCM", with16(kFormat, 2), "format 2, Microsoft ADPCM"},
+        {"unknown format", with16(kFormat, 0x1234), "format 4660 (only PCM"},
+        {"extensible in 16 bytes", with16(kFormat, 0xFFFE), "extensible WAV file with a fmt chunk of 16 bytes"},
         {"no channels", with16(kChannels, 0), "0 channels"},
         {"six channels", with16(kChannels, 6), "6 channels"},
-        {"24-bit", with16(kBits, 24), "24-bit"},
+        {"12-bit", with16(kBits, 12), "12-bit samples (8, 16, 24 or 32 accepted)"},
         {"rate 0", with32(kRate, 0), "0 samples a second"},
         {"rate 4 GHz", with32(kRate, 0xFFFFFFFFu), "4294967295 samples a second"},
         {"block size disagrees", with16(kBlockAlign, 4), "block size or byte rate"},
@@ -112,6 +115,67 @@ std::vector<BadSound> badSounds()
         {"no data chunk", noData, "without a data chunk"},
         {"empty data", wav(1, 16, 22050, 0), "without samples"},
         {"half a stereo frame", wav(2, 16, 22050, 10, "", "").replace(kDataSize, 4, le32(38)), "whole frames"},
+    };
+}
+
+// The variants beyond plain 8- and 16-bit PCM, damaged where each can be.
+std::vector<BadSound> badVariants()
+{
+    const std::string frames24 = std::string(60, '\x11');
+    const std::string ext24 = riffWave(extensibleFmt(2, 24, 44100, kPcm), frames24);
+    auto ext = [&](size_t at, uint16_t v) {
+        std::string b = ext24;
+        put16(b, at, v);
+        return b;
+    };
+    std::string unknownGuid = ext24;
+    unknownGuid[kSubFormat + 15] = '\x72';
+    std::string ambisonic = ext24;  // B-format: PCM under another GUID
+    ambisonic.replace(kSubFormat, 16, std::string("\x01\x00\x00\x00\x21\x07\xD3\x11\x86\x44\xC8\xC1\xCA\x00\x00\x00", 16));
+    // The chunk shortened to 18 bytes; its extension size still says 22.
+    std::string shortExtensible = riffWave(extensibleFmt(1, 24, 8000, kPcm).substr(0, 18), frames24);
+    std::string hugeFloat = riffWave(fmtOf(kFloat, 1, 32, 8000), std::string(8, '\0'));
+    put32(hugeFloat, kDataSize, kMaxSoundDataBytes + 4);
+    return {
+        {"extensible sub-format GUID unknown", unknownGuid, "unknown sub-format {00000001-0000-0010-8000-00AA00389B72}"},
+        {"extensible Ambisonic B-format", ambisonic, "unknown sub-format {00000001-0721-11D3-8644-C8C1CA000000}"},
+        {"extensible mu-law", ext(kSubFormat, 7), "sub-format 7, mu-law"},
+        {"extensible MP3", ext(kSubFormat, 0x55), "sub-format 85, MP3"},
+        {"extensible of extensible", ext(kSubFormat, kExtensible), "sub-format 65534"},
+        {"extensible declaring 30 bytes of extension in 22", ext(kExtensionSize, 30), "declares 30 bytes of extension"},
+        {"extensible declaring none", ext(kExtensionSize, 0), "declares 0 bytes of extension"},
+        {"extensible in 18 bytes", shortExtensible, "fmt chunk of 18 bytes (40 at least)"},
+        {"no valid bits", ext(kValidBits, 0), "claiming 0 valid bits in 24-bit samples"},
+        {"more valid bits than the container", ext(kValidBits, 25), "claiming 25 valid bits"},
+        {"float with fewer valid bits",
+         riffWave(extensibleFmt(1, 32, 8000, kFloat, 24), std::string(8, '\0')), "24 valid bits in 32-bit"},
+        {"extensible 16-bit float", riffWave(extensibleFmt(1, 16, 8000, kFloat), std::string(8, '\0')),
+         "16-bit float samples"},
+        {"extensible 3 channels", riffWave(extensibleFmt(3, 16, 8000, kPcm), std::string(12, '\0')), "3 channels"},
+        {"extensible block size disagrees", ext(kBlockAlign, 4), "block size or byte rate"},
+        {"extensible data cut short", ext24.substr(0, ext24.size() - 1), "cut short"},
+        {"24-bit half a frame", riffWave(fmtOf(kPcm, 2, 24, 8000), std::string(9, '\0')), "not whole frames of 6"},
+        {"8-bit float", riffWave(fmtOf(kFloat, 1, 8, 8000), std::string(8, '\0')), "8-bit float"},
+        {"48-bit", riffWave(fmtOf(kPcm, 1, 48, 8000), std::string(12, '\0')), "48-bit samples"},
+        {"64-bit float, byte rate disagrees",
+         riffWave(fmtOf(kFloat, 1, 64, 8000), std::string(16, '\0')).replace(kByteRate, 4, le32(8000)),
+         "block size or byte rate"},
+        {"float declaring more than 64 MB", hugeFloat, "more than the 64 MB"},
+        {"float rate 0", riffWave(fmtOf(kFloat, 1, 32, 0), std::string(8, '\0')), "0 samples a second"},
+    };
+}
+
+// Accepted files of the variants ALUT does not read, for the truncations.
+std::vector<std::pair<const char*, std::string>> goodVariants()
+{
+    return {
+        {"extensible 24-bit stereo", riffWave(extensibleFmt(2, 24, 44100, kPcm), std::string(60, '\x11'))},
+        {"32-bit float with fact", riffWave(fmtOf(kFloat, 1, 32, 8000, le16(0)), std::string(16, '\x3F'),
+                                            chunk("fact", le32(4)))},
+        {"64-bit float", riffWave(fmtOf(kFloat, 2, 64, 8000), std::string(32, '\0'))},
+        {"24-bit odd data", riffWave(fmtOf(kPcm, 1, 24, 8000), std::string(9, '\1'), "", chunk("LIST", "x"))},
+        {"Ogg Vorbis mono", testogg::fixture("tone-mono.ogg")},
+        {"Ogg Vorbis stereo", testogg::fixture("tone-stereo.ogg")},
     };
 }
 
@@ -133,7 +197,10 @@ TEST(CheckSound, AcceptsPcmWavFilesWithWhatTheyDeclare)
 
 TEST(CheckSound, RefusesBadFilesSayingWhatIsWrong)
 {
-    for (const BadSound& s : badSounds())
+    std::vector<BadSound> cases = badSounds();
+    for (BadSound& variant : badVariants())
+        cases.push_back(std::move(variant));
+    for (const BadSound& s : cases)
     {
         SoundInfo info;
         std::string reason;
@@ -153,6 +220,16 @@ TEST(CheckSound, EveryTruncationOfAGoodFileIsRefused)
             std::string reason;
             EXPECT_FALSE(check(s.bytes.substr(0, length), info, reason)) << s.name << " cut to " << length;
         }
+    // An Ogg file cut where one page ends and the next begins is whole page
+    // by page; its last page then does not end the stream.
+    for (const auto& [name, bytes] : goodVariants())
+    {
+        SoundInfo info;
+        std::string reason;
+        ASSERT_TRUE(check(bytes, info, reason)) << name << ": " << reason;
+        for (size_t length = 0; length < bytes.size(); ++length)
+            EXPECT_FALSE(check(bytes.substr(0, length), info, reason)) << name << " cut to " << length;
+    }
 }
 
 TEST(CheckSound, ChecksFilesByNameAndSize)

@@ -246,7 +246,7 @@ TEST_F(SoundTest, RefusedAndMissingFilesGiveTheLoadErrorAWhyAndASilentComponent)
          "Sound refused: broken.wav is a WAV file cut short: its header declares 244 bytes, the file has 100"},
         {"huge-alloc.wav", unsupported,
          "Sound refused: huge-alloc.wav is a WAV file cut short: its header declares 844 bytes, the file has 204"},
-        {"overread.au", unsupported, "Sound refused: overread.au is a Sun .au file; only WAV sounds are accepted"},
+        {"overread.au", unsupported, "Sound refused: overread.au is a Sun .au file; only WAV sounds are accepted, and Ogg Vorbis ones"},
         {"missing.wav", unreadable, "Sound refused: missing.wav does not exist or is not a file"},
         {"../tone.wav", unreadable, "Sound refused, path outside the data folder: \"../tone.wav\""},
         {"/etc/passwd", unreadable, "Sound refused, path outside the data folder: \"/etc/passwd\""},

@@ -56,3 +56,8 @@ std::string hostileDir()
 {
     return LINDORA_HOSTILE_DIR;
 }
+
+std::string toolImageDir()
+{
+    return std::string(LINDORA_SOURCE_DIR) + "/tests/fixtures/images";
+}

@@ -42,6 +42,9 @@ std::string readFile(const std::string& path);
 // Folder of the hostile sample files.
 std::string hostileDir();
 
+// Folder of the small images written by an image tool (tests/fixtures/images).
+std::string toolImageDir();
+
 // Component-wise EXPECT_NEAR of two vectors.
 inline void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
 {

@@ -25,7 +25,8 @@ namespace
 using drive::kKmh;
 using drive::kStep;
 
-const char* const kBus = "CityLiner";
+// The design's bus: manual gearbox, damping brakes, doors at any speed.
+const char* const kBus = "CityLinerManual";
 
 // Front right is the outer wheel of a left turn (the bus's right is -x).
 constexpr size_t kFrontRight = 1;
@@ -54,7 +55,7 @@ protected:
     {
         namespace fs = std::filesystem;
         const fs::path from(LINDORA_DATA_BUILD_DIR);
-        for (const char* folder : {"Buses/CityLiner", "Parts"})
+        for (const char* folder : {"Buses/CityLiner", "Buses/CityLinerManual", "Parts"})
         {
             const fs::path to = fs::path(_private.path()) / folder;
             fs::create_directories(to.parent_path());

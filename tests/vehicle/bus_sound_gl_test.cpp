@@ -40,7 +40,7 @@ protected:
         PhysicalBody* ground =
             _physics->createPhysicalBodyStaticPlane(btVector3(0.0f, 1.0f, 0.0f), 0.0f, COL_GROUND, COL_MASK_GROUND);
         _scene->addSceneObject("ground")->addComponent(ground);
-        _bus = new Bus(_scene, _physics, _sound, "CityLiner");
+        _bus = new Bus(_scene, _physics, _sound, "CityLinerManual");
         ASSERT_NE(_bus->getSceneObject(), nullptr);
         _bus->getSceneObject()->setPosition(0.0f, 0.12f, 0.0f);  // on its wheels
         _physics->play();

@@ -29,6 +29,7 @@
 
 #include "Graphics/CameraStatic.h"
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/Load3ds.h"
 #include "Graphics/LoadMaterial.h"
 #include "Graphics/Light.h"
 #include "Graphics/OGLDriver.h"
@@ -102,15 +103,24 @@ std::vector<std::string> findModels(const std::string& dataDir)
     return models;
 }
 
-// True when the model's material file declares a "Collision" material.
+// True when the model's material file declares a collision material
+// ("Collision", or an exporter's "Collision_1" or "Collision.001").
 bool declaresHull(const std::string& modelPath)
 {
     const std::string materialFile = MaterialLoader::createMaterialFileName(modelPath);
     std::ifstream in(materialFile);
     std::string line;
+    const std::string key = "name=\"";
     while (std::getline(in, line))
-        if (line.find("name=\"Collision\"") != std::string::npos)
+    {
+        const size_t start = line.find(key);
+        if (start == std::string::npos)
+            continue;
+        const size_t end = line.find('"', start + key.size());
+        if (end != std::string::npos &&
+            isCollisionMaterialName(line.substr(start + key.size(), end - start - key.size()).c_str()))
             return true;
+    }
     return false;
 }
 

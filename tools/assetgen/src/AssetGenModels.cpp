@@ -25,6 +25,7 @@ std::vector<ModelFile> modelFiles()
         // The steering wheel is loaded with the texture folder "./", so it
         // is drawn in plain colours.
         {bus + "steering_wheel.3ds", "./", models::steeringWheel},
+        {bus + "indicator.3ds", busTextures, models::indicatorLamp},
         {"Objects/House1/house1.3ds", "Objects/House1/", [] { return models::house(false); }},
         {"Objects/House2/house2.3ds", "Objects/House2/", [] { return models::house(true); }},
         {"Objects/Shop1/shop1.3ds", "Objects/Shop1/", [] { return models::shop(true); }},

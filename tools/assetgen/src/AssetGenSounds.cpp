@@ -18,6 +18,9 @@ void generateSounds(const Settings& settings, Output& output)
     const Entry entries[] = {{"Parts/engine_diesel.wav", sounds::engineLoop},
                              {"Buses/CityLiner/door_open.wav", sounds::doorOpen},
                              {"Buses/CityLiner/door_close.wav", sounds::doorClose},
+                             {"Buses/CityLiner/indicator_tick.wav", sounds::relayTick},
+                             {"Buses/CityLiner/kneel.wav", sounds::kneelingAir},
+                             {"Buses/CityLiner/door_chime.wav", sounds::doorRefused},
                              {"Objects/Fountain/fountain.wav", sounds::fountainLoop}};
     for (const Entry& e : entries)
     {

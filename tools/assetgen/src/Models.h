@@ -16,6 +16,7 @@ ModelBuilder middleDoorLeaf(); // the leaf carried by two arms
 ModelBuilder doorArm();        // the driven arm
 ModelBuilder doorArm2();       // the guide arm
 ModelBuilder steeringWheel();
+ModelBuilder indicatorLamp();   // a lit amber lens, shown while it flashes
 
 // Buildings and street.
 ModelBuilder house(bool townhouse);  // brick, or the rendered town house

@@ -152,4 +152,17 @@ ModelBuilder steeringWheel()
     return model;
 }
 
+ModelBuilder indicatorLamp()
+{
+    // A lens 14 cm x 9 cm standing 3 cm proud, centred on its origin, so one
+    // model serves every corner: the bus shows it only while it is lit, so
+    // it is a bright amber of its own.
+    ModelBuilder model;
+    model.addMaterial(coloured("IndicatorLit", glm::vec3(1.0f, 0.62f, 0.08f), 0.6f, 0.9f));
+    MeshBuilder& mesh = model.mesh("lamp");
+    addBoxRect(mesh, "IndicatorLit", glm::vec3(-0.05f, -0.045f, -0.07f), glm::vec3(0.05f, 0.045f, 0.07f),
+               glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    return model;
+}
+
 }  // namespace models

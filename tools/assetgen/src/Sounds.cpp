@@ -276,6 +276,61 @@ std::vector<float> doorClose(int rate)
     return door(rate, DoorShape{0.30f, 0.86f, 58.0f, 1.3f, 711});
 }
 
+std::vector<float> relayTick(int rate)
+{
+    // A relay's armature hitting its stop: a click of a few milliseconds,
+    // a little metallic ring after it.
+    const float fr = static_cast<float>(rate);
+    const size_t length = static_cast<size_t>(0.06f * fr);
+    std::vector<float> click = filtered(whiteNoise(length, 901), {Biquad(Biquad::HIGHPASS, 1500.0f, 0.7f, fr)});
+    std::vector<float> out(length, 0.0f);
+    for (size_t i = 0; i < length; ++i)
+    {
+        const float t = static_cast<float>(i) / fr;
+        out[i] = click[i] * std::exp(-t / 0.0015f) + 0.3f * std::sin(kTwoPi * 3100.0f * t) * std::exp(-t / 0.008f);
+    }
+    normalise(out, 0.6f);
+    return out;
+}
+
+std::vector<float> kneelingAir(int rate)
+{
+    // Air let out of the bellows: a hiss that swells and fades over the two
+    // seconds the body takes to move, with a valve's click at the start.
+    const float fr = static_cast<float>(rate);
+    const size_t length = static_cast<size_t>(2.2f * fr);
+    std::vector<float> hiss = filtered(whiteNoise(length, 911), {Biquad(Biquad::HIGHPASS, 2000.0f, 0.7f, fr),
+                                                                Biquad(Biquad::LOWPASS, 9000.0f, 0.7f, fr)});
+    std::vector<float> out(length, 0.0f);
+    for (size_t i = 0; i < length; ++i)
+    {
+        const float t = static_cast<float>(i) / fr;
+        const float env = std::min(1.0f, t / 0.08f) * std::max(0.0f, std::min(1.0f, (2.2f - t) / 0.6f));
+        const float valve = std::sin(kTwoPi * 180.0f * t) * std::exp(-t / 0.015f);
+        out[i] = 0.7f * env * hiss[i] + 0.5f * valve;
+    }
+    normalise(out, 0.7f);
+    return out;
+}
+
+std::vector<float> doorRefused(int rate)
+{
+    // Two soft tones falling a fourth, as a cab's warning chime.
+    const float fr = static_cast<float>(rate);
+    const size_t length = static_cast<size_t>(0.7f * fr);
+    std::vector<float> out(length, 0.0f);
+    for (size_t i = 0; i < length; ++i)
+    {
+        const float t = static_cast<float>(i) / fr;
+        const float first = t < 0.3f ? std::sin(kTwoPi * 880.0f * t) * std::exp(-t / 0.12f) : 0.0f;
+        const float u = t - 0.3f;
+        const float second = u > 0.0f ? std::sin(kTwoPi * 660.0f * u) * std::exp(-u / 0.15f) : 0.0f;
+        out[i] = (first + second) * std::min(1.0f, t / 0.002f);
+    }
+    normalise(out, 0.6f);
+    return out;
+}
+
 std::vector<float> fountainLoop(int rate)
 {
     const float fr = static_cast<float>(rate);

@@ -22,6 +22,13 @@ std::vector<float> engineLoop(int rate);
 std::vector<float> doorOpen(int rate);
 std::vector<float> doorClose(int rate);
 
+// The cab's fittings: the indicator relay's tick (one per flash, on and
+// off), the air of the suspension letting the body down or up, and the
+// two-tone chime of a door request refused.
+std::vector<float> relayTick(int rate);
+std::vector<float> kneelingAir(int rate);
+std::vector<float> doorRefused(int rate);
+
 // A fountain: the rush of falling water and many small splashes; loops
 // seamlessly (built the same way as the engine loop).
 std::vector<float> fountainLoop(int rate);
