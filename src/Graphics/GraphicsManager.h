@@ -92,9 +92,12 @@ public:
     void resetWind();
 
     // This frame's camera, active lights and meshes, opaque ones first (in
-    // the reverse of the order visited), then transparent ones (in order).
-    // Components not attached to a scene object are left out. The caller
-    // owns the result (the renderer deletes it).
+    // the reverse of the order visited, or sorted: see RenderListOptions),
+    // then transparent ones (in order). Components not attached to a scene
+    // object are left out, and with culling on so is whatever lies wholly
+    // outside the first camera's view. The caller owns the result (the
+    // renderer deletes it) and draws it before asking for the next one: a
+    // terrain rewrites its frame mesh for every list.
     RenderData* getRenderData();
 
     // Deletes everything registered. The application calls it at shutdown,
