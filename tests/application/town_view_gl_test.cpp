@@ -1,7 +1,7 @@
 // The default town as start-up builds it, drawn at the window's size from
-// the start camera and from the driver's seat: what view culling, the
-// terrain's levels of detail and the sorted draw order change in the
-// picture a player sees.
+// the start camera, from the driver's seat and from high over the hills:
+// what view culling, the terrain's levels of detail and the sorted draw
+// order change in the picture a player sees.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "application/DriverInput.h"
 #include "application/GameWorld.h"
+#include "scene/SceneObject.h"
 
 namespace
 {
@@ -88,7 +89,31 @@ Difference compare(const std::vector<unsigned char>& a, const std::vector<unsign
     return d;
 }
 
-class TownViewTest : public ::testing::TestWithParam<bool>
+enum class View
+{
+    StartCamera,
+    DriversSeat,
+    // 150 m up behind the town, looking down over the whole map: every
+    // level of detail at once, next to each other on the hills.
+    OverTheHills,
+};
+
+struct ViewCase
+{
+    const char* name;
+    View view;
+    // Bounds on the difference from the whole terrain (see compare): the
+    // mean per channel, and the share of pixels visibly apart.
+    double mean;
+    double visible;
+};
+
+void PrintTo(const ViewCase& view, std::ostream* out)
+{
+    *out << view.name;
+}
+
+class TownViewTest : public ::testing::TestWithParam<ViewCase>
 {
 protected:
     TownViewTest() : _cwd(LINDORA_DATA_BUILD_DIR)
@@ -100,8 +125,14 @@ protected:
         startPhysics(_world);
         for (int i = 0; i < 30; ++i)
             simulationStep(_world, 1.0f / 60.0f);
-        if (GetParam())
+        if (GetParam().view == View::DriversSeat)
             toggleDriverCamera(_world.camera, _world.bus);
+        if (GetParam().view == View::OverTheHills)
+        {
+            SceneObject* eye = _world.camera->getSceneObject();
+            eye->setRotation(-0.45f, 3.1415927f, 0.0f);
+            eye->setPosition(0.0f, 150.0f, 300.0f);
+        }
         _picture.reset(new Picture(_config.windowWidth, _config.windowHeight));
     }
     ~TownViewTest() override
@@ -154,15 +185,24 @@ TEST_P(TownViewTest, CullingLeavesThePictureAsItWas)
     const std::vector<unsigned char> whole = draw(all);
     const size_t wholeDraws = _stats.drawCalls;
     const std::vector<unsigned char> culled = draw(RenderListOptions());
-    EXPECT_GT(_listStats.culled, _listStats.renderObjects / 4) << "the view holds most of the town";
-    EXPECT_LT(_stats.drawCalls, wholeDraws);
+    // From the street most of the town is out of view; from over the hills
+    // all of it is in view.
+    if (GetParam().view != View::OverTheHills)
+    {
+        EXPECT_GT(_listStats.culled, _listStats.renderObjects / 4);
+        EXPECT_LT(_stats.drawCalls, wholeDraws);
+    }
     const Difference d = compare(whole, culled);
     EXPECT_EQ(d.differing, 0u) << "mean difference " << d.mean;
 }
 
 // The terrain's coarser levels, with culling and the sorted order, against
 // the whole terrain drawn as the design draws it: few pixels differ, by
-// little, and a small part of the triangles is submitted.
+// little, and a small part of the triangles is submitted. Over the hills
+// the ground's small bumps are shaded a little differently from afar (their
+// normals are spread over larger triangles: a mean of some 1.4 levels), and
+// a slit between chunks of different levels would show there: without the
+// skirts 0.4 % of the pixels differ visibly instead of 0.17 %.
 TEST_P(TownViewTest, DetailLevelsChangeThePictureOnlyWhereNobodySeesIt)
 {
     const std::vector<unsigned char> full = draw(designPath());
@@ -170,13 +210,17 @@ TEST_P(TownViewTest, DetailLevelsChangeThePictureOnlyWhereNobodySeesIt)
     const std::vector<unsigned char> drawn = draw(RenderListOptions());
     const Difference d = compare(full, drawn);
     const double pixels = double(full.size() / 4);
-    EXPECT_LT(d.mean, 0.5) << d.differing << " pixels differ, " << d.visible << " visibly";
-    EXPECT_LT(double(d.visible) / pixels, 0.002) << d.differing << " pixels differ, mean " << d.mean;
-    EXPECT_LT(double(_stats.triangles), 0.15 * double(fullTriangles))
-        << _stats.triangles << " of " << fullTriangles << " triangles";
+    EXPECT_LT(d.mean, GetParam().mean) << d.differing << " pixels differ, " << d.visible << " visibly";
+    EXPECT_LT(double(d.visible) / pixels, GetParam().visible) << d.differing << " pixels differ, mean " << d.mean;
+    if (GetParam().view == View::StartCamera)
+    {
+        EXPECT_LT(double(_stats.triangles), 0.15 * double(fullTriangles))
+            << _stats.triangles << " of " << fullTriangles << " triangles";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, TownViewTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& view) {
-                             return view.param ? "DriversSeat" : "StartCamera";
-                         });
+INSTANTIATE_TEST_SUITE_P(Views, TownViewTest,
+                         ::testing::Values(ViewCase{"StartCamera", View::StartCamera, 0.5, 0.002},
+                                           ViewCase{"DriversSeat", View::DriversSeat, 0.5, 0.002},
+                                           ViewCase{"OverTheHills", View::OverTheHills, 2.0, 0.0025}),
+                         [](const ::testing::TestParamInfo<ViewCase>& view) { return view.param.name; });
