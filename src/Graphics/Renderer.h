@@ -30,16 +30,38 @@ struct ShaderUniformLocations
     int verticesTransformMatrix = -1, texCoordTransformMatrix = -1, color = -1;
 };
 
+// What the last scene pass sent to the graphics card: the work a GPU sees
+// per frame, in draw calls and the state changes between them.
+struct RenderStats
+{
+    size_t drawCalls = 0;
+    size_t triangles = 0;           // submitted, whether or not they reach the screen
+    size_t programChanges = 0;
+    size_t vertexBufferChanges = 0;  // a buffer bound with its attribute pointers
+    size_t indexBufferChanges = 0;
+    size_t materialChanges = 0;      // a material's textures and values set
+    size_t textureBinds = 0;
+    size_t switches = 0;             // blending or face culling turned on or off
+
+    size_t stateChanges() const
+    {
+        return programChanges + vertexBufferChanges + indexBufferChanges + materialChanges + textureBinds + switches;
+    }
+};
+
 // Draws a frame in two passes: the scene from the graphics manager's render
 // data, then the on-screen display over it. It owns the lights buffer that
 // every scene shader reads through the "LightsBlock" uniform block; the
 // shader programs, one per ShaderType, belong to the resource manager.
 //
-// Each special material type changes the global OpenGL state only for its
-// own draw: the sky turns culling off, trees and alpha-tested meshes turn
-// blending off, the GUI pass turns the depth test off; each is restored
-// right after. A frame is drawn in named steps: the lights, then per mesh
-// its material state, matrices, vertex arrays, textures and material values.
+// Each special material type changes the global OpenGL state for its own
+// draws: the sky turns culling off, trees and alpha-tested meshes turn
+// blending off, the GUI pass turns the depth test off. The scene pass sets
+// what each draw needs and changes only what differs from the draw before
+// (program, blending and culling, matrices, vertex arrays, textures and
+// material values), and leaves the base state behind when it ends. A frame
+// is drawn in named steps: the lights, then per mesh its material state,
+// matrices, vertex arrays, textures and material values.
 class Renderer : virtual public RefCounter
 {
 public:
@@ -64,6 +86,7 @@ public:
     UBO* getLightsUBO() const { return _lightsUBO; }
     // The most lights of each kind the shaders hold, as the programs report.
     unsigned int getLightsCapacity(unsigned int lightType) const;
+    const RenderStats& getLastFrameStats() const { return _stats; }
 
 private:
     // Byte offsets inside the lights block of one light's members, in the
@@ -92,6 +115,7 @@ private:
     std::array<std::vector<LightOffsets>, 3> _lightOffsets;
     // DirCount, PointCount, SpotCount; -1 when the program lacks them.
     std::array<int, 3> _countOffsets;
+    RenderStats _stats;
 };
 
 #endif
