@@ -132,13 +132,15 @@ Light* GraphicsManager::addSpotLight(glm::vec3 color, float ambientIntensity, fl
 
 void GraphicsManager::removeRenderObject(RenderObject* object)
 {
+    auto it = std::find(_renderObjects.begin(), _renderObjects.end(), object);
+    if (it == _renderObjects.end())
+        return;
     // Only a registered object leaves the mirrors: a stray pointer must not
     // take a registered mirror's place away.
-    if (std::find(_renderObjects.begin(), _renderObjects.end(), object) == _renderObjects.end())
-        return;
     _mirrors.erase(std::remove(_mirrors.begin(), _mirrors.end(), object), _mirrors.end());
     _mirrorsInView.erase(std::remove(_mirrorsInView.begin(), _mirrorsInView.end(), object), _mirrorsInView.end());
-    removeAndDelete(_renderObjects, object);
+    _renderObjects.erase(it);
+    delete object;
 }
 
 void GraphicsManager::removeCamera(CameraStatic* camera)

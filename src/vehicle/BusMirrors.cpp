@@ -98,7 +98,7 @@ void Bus::readMirror(const tinyxml2::XMLElement* element, const std::string& fil
     {
         const std::string path = dataFilePath(_busFolder, glassFile, "the mirror is left out");
         glass = path.empty() ? nullptr : ResourceManager::getInstance()->loadModel(path, _texturePath);
-        if (glass == nullptr || glass->getIndicesSize() == 0)
+        if (glass == nullptr || glass->getIndicesSize() == 0 || glass->getQuantumOfMeshes() == 0)
         {
             if (!path.empty())
                 logFileProblem(file, file, ": ", what, ": its glass ", path,
@@ -133,6 +133,7 @@ void Bus::readMirror(const tinyxml2::XMLElement* element, const std::string& fil
     optics.viewDistance = configFigure(file, element, "viewDistance", 5.0f, 1000.0f, optics.viewDistance);
 
     Mirror* mirror = new Mirror(glass, optics);
+    // The glass has faces by now: only the picture's framebuffer can fail.
     if (!mirror->isUsable())
     {
         logFileProblem(file, file, ": ", what, ": the graphics driver cannot draw its ", optics.resolution.x, "x",
