@@ -1,5 +1,6 @@
 #include "application/GameWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -249,6 +250,23 @@ void showDashboard(const Display& display, const Bus* bus)
         readings.headlights = bus->isEnableHeadlights();
     }
     display.dashboard->show(readings);
+}
+
+void resizeWorld(GameWorld& world, int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (world.renderer != nullptr)
+        world.renderer->setScreenSize(unsigned(width), unsigned(height));
+    for (CameraStatic* camera : GraphicsManager::getInstance()->getCameras())
+        camera->setWindowDimensions(width, height);
+    Display& display = world.display;
+    if (display.logo != nullptr && display.logo->getTexture() != nullptr)
+        display.logo->setPosition(0.0f, float(height) - float(display.logo->getTexture()->getSize().y) / 2.0f, 0.0f);
+    if (display.title != nullptr)
+        display.title->setPosition(10.0f, float(height - 20), 0.0f);
+    if (display.dashboard != nullptr)
+        display.dashboard->layout(width);
 }
 
 void showReadouts(const Display& display, const Bus* bus, std::stringstream& readout)

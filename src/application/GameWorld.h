@@ -146,6 +146,11 @@ void updateAfterSteps(GameWorld& world);
 // The dashboard from the bus: speed, selector, gear, engine speed, lamps.
 void showDashboard(const Display& display, const Bus* bus);
 
+// After the window's drawable area changed to `width` x `height` pixels:
+// the renderer's viewport, every camera's aspect (the picture keeps its
+// proportions) and the display's corners (the logo and the title at the top
+// left, the read-outs at the bottom left, the dashboard at the bottom right).
+void resizeWorld(GameWorld& world, int width, int height);
 // The four read-outs, each a prefix and a float in the stream's default
 // format: gear ratio, engine speed, throttle and torque. A bus without its
 // gearbox or engine shows 0.

@@ -1,21 +1,39 @@
 #include "application/Simulator.h"
 
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <sstream>
 
+#include "Graphics/Screenshot.h"
 #include "application/Window.h"
 #include "Graphics/CameraFPS.h"
 #include "Graphics/OGLDriver.h"
 #include "gui/Label.h"
+#include "resources/Log.h"
+#include "resources/OutputFolder.h"
 
 namespace
 {
+
+// The window's own keys, pressed during the last event poll: F11 full screen
+// and back, F12 a screenshot. They act on the window, not on the bus, and
+// are taken at the end of the frame (runFrame).
+struct WindowKeyPresses
+{
+    bool fullScreen = false;
+    bool screenshot = false;
+} windowKeyPresses;
 
 // Runs for every key event while the window polls its events: every
 // switching key that is down acts (see switchKeys). The window carries the
 // driver's input of its simulator.
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods)
 {
+    if (action == GLFW_PRESS && key == GLFW_KEY_F11)
+        windowKeyPresses.fullScreen = true;
+    if (action == GLFW_PRESS && key == GLFW_KEY_F12)
+        windowKeyPresses.screenshot = true;
     const auto* input = static_cast<const DriverInput*>(glfwGetWindowUserPointer(window));
     if (input != nullptr && switchKeys(windowKeys(window), *input))
         glfwSetWindowShouldClose(window, GLFW_TRUE);
@@ -132,9 +150,57 @@ void Simulator::runFrame()
     });
     updateAfterSteps(_world);
     drawFrame(_world);
+    if (windowKeyPresses.screenshot)
+    {
+        windowKeyPresses.screenshot = false;
+        takeScreenshot();
+    }
 
     _window->swapBuffers();
     _window->updateEvents();
+    if (windowKeyPresses.fullScreen)
+    {
+        windowKeyPresses.fullScreen = false;
+        _window->toggleFullScreen();
+    }
+    int width = 0;
+    int height = 0;
+    if (_window->takeNewSize(width, height))
+    {
+        resizeWorld(_world, width, height);
+        // Mouse look measures from the new centre: the pointer goes there,
+        // or the next frame would turn the view by the centre's move.
+        glfwSetCursorPos(_window->getWindow(), width / 2, height / 2);
+    }
+}
+
+void Simulator::takeScreenshot()
+{
+    // Named by the local time, numbered within the second.
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string reason;
+    std::string path;
+    for (int n = 0; path.empty() && n < 100; ++n)
+    {
+        const std::string name = std::string("screenshot-") + stamp + (n == 0 ? "" : "-" + std::to_string(n)) + ".png";
+        path = outputFilePath(name, reason);
+        if (path.empty())
+            break;
+        std::error_code error;
+        if (std::filesystem::exists(path, error))
+            path.clear();
+    }
+    if (path.empty())
+    {
+        logError("Screenshot not taken: ", reason.empty() ? "too many this second" : reason);
+        return;
+    }
+    if (saveScreenshot(_window->getWidth(), _window->getHeight(), path, reason))
+        logLine("Screenshot: ", path);
+    else
+        logError("Screenshot not taken: ", path, " ", reason);
 }
 
 void Simulator::shutDown()

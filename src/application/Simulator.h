@@ -55,6 +55,8 @@ public:
 private:
     void showFrameRate(double now);
     void lookWithMouse();
+    // What the back buffer holds as a PNG file in the output folder.
+    void takeScreenshot();
 
     GameConfig _config;
     Window* _window = nullptr;
