@@ -34,6 +34,7 @@ Simulator::~Simulator()
 
 void Simulator::readConfig(const std::string& fileName)
 {
+    _configFile = fileName;
     loadGameConfig(fileName, _config);
 }
 
@@ -71,6 +72,7 @@ void Simulator::buildWorld(const StartupPhaseCallback& phaseDone)
 {
     ::buildWorld(_world, _config, phaseDone);
     _driverInput = _world.driverInput();
+    _telemetry.open(_config.telemetry, _config.busModel, _configFile);
 }
 
 void Simulator::startRunning()
@@ -129,8 +131,10 @@ void Simulator::runFrame()
     runSimulationSteps(frameTime, [&](float dt) {
         readInput(keys, dt, _driverInput);
         simulationStep(_world, dt);
+        _telemetry.step(_world.bus, dt);
     });
     updateAfterSteps(_world);
+    _telemetry.frame(_world.bus);
     drawFrame(_world);
 
     _window->swapBuffers();

@@ -7,6 +7,7 @@
 #include "application/FrameTiming.h"
 #include "application/GameConfig.h"
 #include "application/GameWorld.h"
+#include "application/TelemetryOut.h"
 
 class Window;
 
@@ -34,7 +35,7 @@ public:
     // on standard error, leaves nothing open and returns false.
     bool openWindow();
     // Everything in the world (GameWorld's buildWorld); the driver's keys
-    // act on it from then on.
+    // act on it from then on. Telemetry starts as game.xml asks.
     void buildWorld(const StartupPhaseCallback& phaseDone = nullptr);
     // The clock and the physics world start just before the first frame.
     void startRunning();
@@ -57,7 +58,9 @@ private:
     void lookWithMouse();
 
     GameConfig _config;
+    std::string _configFile = "game.xml";
     Window* _window = nullptr;
+    TelemetryOut _telemetry;
     GameWorld _world;
     // What the driver's keys act on, filled in once the world is built.
     DriverInput _driverInput;

@@ -139,6 +139,8 @@ public:
     // without `brakes`).
     void fullBrake();
     float getBrakePedal() const { return _brakePedal; }
+    // Whether a brake key or pedal is applied now (the design's brake state).
+    bool isBraking() const { return _brake; }
 
     // Speed along the bus's heading, metres per second (negative backwards).
     float getSpeed() const;
@@ -157,6 +159,7 @@ public:
     bool isEnableLights() const { return _isEnableLights; }
     void setIsEnableHeadlights(bool enable);
     bool isEnableHeadlights() const { return _isEnableHeadlights; }
+    bool hasHeadlights() const { return !_headlights.empty(); }
 
     // Opens the closed and closes the open doors of the group. With a stop
     // brake, no door opens above its speed: the request is refused (a lamp
