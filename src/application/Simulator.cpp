@@ -16,9 +16,8 @@ namespace
 // driver's input of its simulator.
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods)
 {
-    const auto* input = static_cast<const DriverInput*>(glfwGetWindowUserPointer(window));
-    if (input != nullptr && switchKeys(windowKeys(window), *input))
-        glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if (auto* simulator = static_cast<Simulator*>(glfwGetWindowUserPointer(window)))
+        simulator->switchEvent();
 }
 
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods)
@@ -36,6 +35,7 @@ void Simulator::readConfig(const std::string& fileName)
 {
     _configFile = fileName;
     loadGameConfig(fileName, _config);
+    _controls.setControls(readOrCreateControls());
 }
 
 bool Simulator::openWindow()
@@ -53,7 +53,9 @@ bool Simulator::openWindow()
     }
     _window->setWindowTitle(kGameTitle);
 
-    glfwSetWindowUserPointer(_window->getWindow(), &_driverInput);
+    glfwSetWindowUserPointer(_window->getWindow(), this);
+    loadGamepadMappings();
+    _controls.setJoysticks(&_joystickReader);
     glfwSetKeyCallback(_window->getWindow(), keyCallback);
     glfwSetMouseButtonCallback(_window->getWindow(), mouseButtonCallback);
     glfwSetInputMode(_window->getWindow(), GLFW_CURSOR, GLFW_CURSOR_DISABLED);
@@ -127,9 +129,15 @@ void Simulator::runFrame()
     _lastFrameTime = now;
 
     lookWithMouse();
-    const KeyReader keys = windowKeys(_window->getWindow());
+    // The buttons act as keys do, at the event of their change.
+    if (_controls.poll())
+        switchEvent();
+    const KeyReader keys = _controls.keys(windowKeys(_window->getWindow()));
     runSimulationSteps(frameTime, [&](float dt) {
-        readInput(keys, dt, _driverInput);
+        if (_controls.analogInUse())
+            readAnalogInput(keys, _controls.analogDrive(keys, dt, _world.bus), dt, _driverInput);
+        else
+            readInput(keys, dt, _driverInput);
         simulationStep(_world, dt);
         _telemetry.step(_world.bus, dt);
     });
@@ -139,6 +147,14 @@ void Simulator::runFrame()
 
     _window->swapBuffers();
     _window->updateEvents();
+}
+
+void Simulator::switchEvent()
+{
+    if (_window == nullptr)
+        return;
+    if (switchKeys(_controls.keys(windowKeys(_window->getWindow())), _driverInput))
+        glfwSetWindowShouldClose(_window->getWindow(), GLFW_TRUE);
 }
 
 void Simulator::shutDown()

@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "application/ControlInput.h"
 #include "application/DriverInput.h"
 #include "application/FrameTiming.h"
 #include "application/GameConfig.h"
 #include "application/GameWorld.h"
+#include "application/Joysticks.h"
 #include "application/TelemetryOut.h"
 
 class Window;
@@ -27,8 +29,9 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    // Reads the settings; a missing or bad file leaves the defaults, with a
-    // log line.
+    // Reads the settings and the controls file (written with the defaults
+    // when missing); a missing or bad file leaves the defaults, with a log
+    // line.
     void readConfig(const std::string& fileName);
     // The window at the configured size with the input callbacks and a
     // captured cursor, and the OpenGL driver. On failure says so in one line
@@ -49,6 +52,10 @@ public:
     // program's order, then the OpenGL driver and the window.
     void shutDown();
 
+    // A key event, or a bound button that changed: every switching key
+    // that is down acts (switchKeys); Escape sets the close flag.
+    void switchEvent();
+
     const GameConfig& config() const { return _config; }
     GameWorld& world() { return _world; }
     Window* window() const { return _window; }
@@ -64,6 +71,8 @@ private:
     GameWorld _world;
     // What the driver's keys act on, filled in once the world is built.
     DriverInput _driverInput;
+    GlfwJoystickReader _joystickReader;
+    ControlInput _controls;
     double _lastFrameTime = 0.0;
     FrameRateCounter _frameRate;
     bool _running = false;
