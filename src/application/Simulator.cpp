@@ -7,6 +7,7 @@
 #include "Graphics/CameraFPS.h"
 #include "Graphics/OGLDriver.h"
 #include "gui/Label.h"
+#include "resources/Log.h"
 
 namespace
 {
@@ -129,18 +130,10 @@ void Simulator::runFrame()
     _lastFrameTime = now;
 
     lookWithMouse();
-    // The buttons act as keys do, at the event of their change.
-    if (_controls.poll())
-        switchEvent();
-    const KeyReader keys = _controls.keys(windowKeys(_window->getWindow()));
-    runSimulationSteps(frameTime, [&](float dt) {
-        if (_controls.analogInUse())
-            readAnalogInput(keys, _controls.analogDrive(keys, dt, _world.bus), dt, _driverInput);
-        else
-            readInput(keys, dt, _driverInput);
-        simulationStep(_world, dt);
-        _telemetry.step(_world.bus, dt);
-    });
+    if (_player != nullptr)
+        replaySteps(frameTime);
+    else
+        driveSteps(frameTime);
     updateAfterSteps(_world);
     _telemetry.frame(_world.bus);
     drawFrame(_world);
@@ -149,16 +142,101 @@ void Simulator::runFrame()
     _window->updateEvents();
 }
 
+void Simulator::driveSteps(double frameTime)
+{
+    // The buttons act as keys do, at the event of their change.
+    if (_controls.poll())
+        switchEvent();
+    const KeyReader keys = _controls.keys(windowKeys(_window->getWindow()));
+    runSimulationSteps(frameTime, [&](float dt) {
+        const bool analog = _controls.analogInUse();
+        AnalogDrive drive;
+        if (analog)
+        {
+            drive = _controls.analogDrive(keys, dt, _world.bus);
+            readAnalogInput(keys, drive, dt, _driverInput);
+        }
+        else
+            readInput(keys, dt, _driverInput);
+        _recorder.step(dt, actionsDown(keys), analog, drive);
+        simulationStep(_world, dt);
+        _telemetry.step(_world.bus, dt);
+    });
+}
+
+void Simulator::replaySteps(double frameTime)
+{
+    // The recorded steps as the clock reaches them: a frame takes those
+    // whose time has come, so the drive runs at its recorded pace.
+    _replayClock += frameTime;
+    while (!_player->done() && _player->nextStep() <= _replayClock)
+    {
+        const float dt = _player->input(_driverInput);
+        _replayClock -= dt;
+        simulationStep(_world, dt);
+        _telemetry.step(_world.bus, dt);
+    }
+    if (_player->done() && _window->isOpened())
+    {
+        _player->finish(_driverInput);
+        _replayMatched = reportReplayEnd(_recording, _world.bus);
+        _window->setCloseFlag();
+    }
+}
+
+bool Simulator::recordTo(const std::string& path, unsigned int seed)
+{
+    Recording header;
+    header.map = _config.mapName;
+    header.bus = _config.busModel;
+    header.seed = seed;
+    std::string reason;
+    if (!_recorder.open(path, header, reason))
+    {
+        logError("Recording ", path, ": ", reason, "; nothing is recorded");
+        return false;
+    }
+    _recordingPath = path;
+    logLine("Recording the drive to ", path);
+    return true;
+}
+
+void Simulator::replay(const Recording& recording)
+{
+    _recording = recording;
+    _config.mapName = recording.map;
+    _config.busModel = recording.bus;
+    _player.reset(new ReplayPlayer(_recording));
+    _replayClock = 0.0;
+}
+
 void Simulator::switchEvent()
 {
     if (_window == nullptr)
         return;
-    if (switchKeys(_controls.keys(windowKeys(_window->getWindow())), _driverInput))
+    const KeyReader keys = _controls.keys(windowKeys(_window->getWindow()));
+    if (_player != nullptr)
+    {
+        // A replay is not driven: only Escape counts, to leave it early.
+        if (keys(GLFW_KEY_ESCAPE) == GLFW_PRESS)
+            glfwSetWindowShouldClose(_window->getWindow(), GLFW_TRUE);
+        return;
+    }
+    _recorder.event(actionsDown(keys));
+    if (switchKeys(keys, _driverInput))
         glfwSetWindowShouldClose(_window->getWindow(), GLFW_TRUE);
 }
 
 void Simulator::shutDown()
 {
+    if (_player != nullptr && !_player->done() && _running)
+        logLine("Replay: the window was closed before the drive's end; it was not replayed to the end");
+    if (_recorder.isOpen())
+    {
+        const BusPose pose = busPoseOf(_world.bus);
+        logLine("Recorded ", _recorder.stepCount(), " steps to ", _recordingPath, "; the bus ends at ", poseText(pose));
+        _recorder.finish(pose);
+    }
     if (_running)
     {
         stopPhysics(_world);

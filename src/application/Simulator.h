@@ -1,6 +1,7 @@
 #ifndef LINDORA_APPLICATION_SIMULATOR_H
 #define LINDORA_APPLICATION_SIMULATOR_H
 
+#include <memory>
 #include <string>
 
 #include "application/ControlInput.h"
@@ -9,6 +10,7 @@
 #include "application/GameConfig.h"
 #include "application/GameWorld.h"
 #include "application/Joysticks.h"
+#include "application/Replay.h"
 #include "application/TelemetryOut.h"
 
 class Window;
@@ -52,6 +54,19 @@ public:
     // program's order, then the OpenGL driver and the window.
     void shutDown();
 
+    // Between readConfig and buildWorld: every step's input and every key
+    // event of the drive go into `path`, with the map, the bus and `seed`
+    // (the C random generator's, already seeded); the final pose is written
+    // at shutDown. False, with one line, when the file cannot be written.
+    bool recordTo(const std::string& path, unsigned int seed);
+    // Between readConfig and buildWorld: the drive of `recording` on its own
+    // map and bus, in the window at the pace it was recorded (the clock
+    // decides how many of its steps a frame takes); the driver's keys do
+    // nothing but Escape. The window closes when its steps are done.
+    void replay(const Recording& recording);
+    // After a replay: whether the bus ended as recorded, bit for bit.
+    bool replayMatched() const { return _replayMatched; }
+
     // A key event, or a bound button that changed: every switching key
     // that is down acts (switchKeys); Escape sets the close flag.
     void switchEvent();
@@ -63,6 +78,8 @@ public:
 private:
     void showFrameRate(double now);
     void lookWithMouse();
+    void driveSteps(double frameTime);
+    void replaySteps(double frameTime);
 
     GameConfig _config;
     std::string _configFile = "game.xml";
@@ -73,6 +90,12 @@ private:
     DriverInput _driverInput;
     GlfwJoystickReader _joystickReader;
     ControlInput _controls;
+    Recorder _recorder;
+    std::string _recordingPath;
+    Recording _recording;  // the one replayed
+    std::unique_ptr<ReplayPlayer> _player;
+    double _replayClock = 0.0;  // recorded time the clock has run ahead of the replay
+    bool _replayMatched = false;
     double _lastFrameTime = 0.0;
     FrameRateCounter _frameRate;
     bool _running = false;
