@@ -45,6 +45,16 @@ csv=$WORK/output/town.csv
 [ "$(($(wc -l <"$csv") - 1))" -eq "$steps" ] || fail "the telemetry has $(wc -l <"$csv") lines for $steps steps"
 awk -F, 'NR > 1 && $2 > 5 { fast = 1 } END { exit !fast }' "$csv" || fail "the telemetry never shows the bus above 5 km/h"
 
+# In the window, at the pace it was recorded: it ends by itself, as exactly.
+(cd "$WORK" && exec env ALSOFT_DRIVERS=null "$BIN" --replay town.replay >"$WORK/window.log" 2>&1) &
+PID=$!
+LOG=$WORK/window.log
+wait_for_window "^Lindora" 180
+wait_for_exit 120
+[ "$STATUS" -eq 0 ] || { tail -n 20 "$LOG" >&2; fail "the replay in the window ended with status $STATUS"; }
+grep -qxF "Replay: $steps steps; the bus ends at $pose, as recorded, bit for bit" "$LOG" ||
+    { grep '^Replay' "$LOG" >&2; fail "the replay in the window did not end where the recording did"; }
+
 # Damaged: one line on standard error naming the file, status 1, no world.
 head -c -30 "$WORK/output/town.replay" >"$WORK/output/cut.replay"
 sed 's/^s 3c888889 0$/s 3c888889 40/' "$WORK/output/town.replay" >"$WORK/output/changed.replay"
