@@ -218,6 +218,27 @@ void updateAfterSteps(GameWorld& world)
     showDashboard(world.display, world.bus);
 }
 
+GearShown gearShown(const Gearbox* gearbox)
+{
+    GearShown shown;
+    if (gearbox == nullptr)
+        return shown;
+    if (gearbox->isAutomatic())
+    {
+        static const char* const selectors[] = {"R", "N", "D"};
+        shown.selector = selectors[gearbox->getSelector()];
+        shown.gear = gearbox->getForwardGear();
+        shown.signedGear = gearbox->getSelector() == SEL_R ? -1 : (gearbox->getSelector() == SEL_D ? shown.gear : 0);
+    }
+    else if (gearbox->getCurrentGear() != 1)
+    {
+        const bool reverse = gearbox->getCurrentGear() == 0;
+        shown.selector = reverse ? "R" : std::to_string(gearbox->getForwardGear());
+        shown.signedGear = reverse ? -1 : gearbox->getForwardGear();
+    }
+    return shown;
+}
+
 void showDashboard(const Display& display, const Bus* bus)
 {
     if (display.dashboard == nullptr)
@@ -227,17 +248,9 @@ void showDashboard(const Display& display, const Bus* bus)
     if (bus != nullptr)
     {
         readings.speedKmh = bus->getSpeed() * 3.6f;
-        if (const Gearbox* gearbox = bus->getGearbox())
-        {
-            static const char* const selectors[] = {"R", "N", "D"};
-            if (gearbox->isAutomatic())
-            {
-                readings.selector = selectors[gearbox->getSelector()];
-                readings.gear = gearbox->getForwardGear();
-            }
-            else if (gearbox->getCurrentGear() != 1)
-                readings.selector = gearbox->getCurrentGear() == 0 ? "R" : std::to_string(gearbox->getForwardGear());
-        }
+        const GearShown gear = gearShown(bus->getGearbox());
+        readings.selector = gear.selector;
+        readings.gear = gear.gear;
         if (const Engine* engine = bus->getEngine())
             readings.rpm = engine->getCurrentRPM();
         readings.stopBrake = bus->isStopBrakeOn();
