@@ -183,7 +183,7 @@ TEST_F(DisplayTest, AResizeKeepsTheAspectAndTheCorners)
     const float speedFromRight = 800.0f - _display.dashboard->getSpeedLabel()->getPosition().x;
     const glm::vec3 readout = _display.rpm->getPosition();
 
-    for (const glm::ivec2 size : {glm::ivec2(1600, 400), glm::ivec2(500, 900), glm::ivec2(800, 600)})
+    for (const glm::ivec2& size : {glm::ivec2(1600, 400), glm::ivec2(500, 900), glm::ivec2(800, 600)})
     {
         SCOPED_TRACE(size.x);
         resizeWorld(world, size.x, size.y);
