@@ -131,6 +131,7 @@ public:
 
     size_t getRenderObjectsCount() const { return _renderObjects.size(); }
     size_t getCamerasCount() const { return _cameras.size(); }
+    const std::vector<CameraStatic*>& getCameras() const { return _cameras; }
     size_t getLightsCount() const { return _lights.size(); }
     size_t getMirrorsCount() const { return _mirrors.size(); }
 

@@ -1,5 +1,6 @@
 #include "Graphics/Renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -305,6 +306,13 @@ Renderer::Renderer(unsigned int screenWidth, unsigned int screenHeight)
     const unsigned char white[4] = {255, 255, 255, 255};
     _neutralTexture = new RTexture2D("", white, TF_RGBA, glm::uvec2(1, 1));
     _neutralTexture->setFiltering(TFM_LINEAR, TFM_LINEAR);
+}
+
+void Renderer::setScreenSize(unsigned int screenWidth, unsigned int screenHeight)
+{
+    _screenWidth = std::max(screenWidth, 1u);
+    _screenHeight = std::max(screenHeight, 1u);
+    glViewport(0, 0, GLsizei(_screenWidth), GLsizei(_screenHeight));
 }
 
 Renderer::~Renderer()

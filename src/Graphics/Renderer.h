@@ -89,6 +89,12 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // After the window's drawable area changed: the viewport and the
+    // display's pixel grid follow it. Sides below 1 are taken as 1.
+    void setScreenSize(unsigned int screenWidth, unsigned int screenHeight);
+    unsigned int getScreenWidth() const { return _screenWidth; }
+    unsigned int getScreenHeight() const { return _screenHeight; }
+
     // Writes the active lights, clears the window and draws every mesh of
     // the list in order; then deletes `data`. Without a camera only the
     // lights are written and the window cleared. A mirror's pass (data with

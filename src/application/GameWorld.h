@@ -145,7 +145,23 @@ void simulationStep(GameWorld& world, float dt);
 void updateAfterSteps(GameWorld& world);
 // The dashboard from the bus: speed, selector, gear, engine speed, lamps.
 void showDashboard(const Display& display, const Bus* bus);
+// The selector and gear as the dashboard shows them: an automatic's "R",
+// "N" or "D" with its forward gear, a manual's gear ("R", "N", "1"...).
+// `signedGear` is the same as one number: -1 reverse, 0 neutral, 1 first.
+struct GearShown
+{
+    std::string selector = "N";
+    int gear = 0;  // the automatic's forward gear in D, 0 otherwise
+    int signedGear = 0;
+};
+class Gearbox;
+GearShown gearShown(const Gearbox* gearbox);
 
+// After the window's drawable area changed to `width` x `height` pixels:
+// the renderer's viewport, every camera's aspect (the picture keeps its
+// proportions) and the display's corners (the logo and the title at the top
+// left, the read-outs at the bottom left, the dashboard at the bottom right).
+void resizeWorld(GameWorld& world, int width, int height);
 // The four read-outs, each a prefix and a float in the stream's default
 // format: gear ratio, engine speed, throttle and torque. A bus without its
 // gearbox or engine shows 0.

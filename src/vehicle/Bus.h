@@ -144,7 +144,13 @@ public:
     // The brake pedal pressed right down (the design's brake for a bus
     // without `brakes`).
     void fullBrake();
+    // The brake pedal held at `pedal` (0..1) by an analog pedal in this
+    // step: graded brakes' pedal stands there at once, the design's brake
+    // damps the wheels by that share of their brake force.
+    void holdBrake(float pedal);
     float getBrakePedal() const { return _brakePedal; }
+    // Whether a brake key or pedal is applied now (the design's brake state).
+    bool isBraking() const { return _brake; }
 
     // Speed along the bus's heading, metres per second (negative backwards).
     float getSpeed() const;
@@ -157,12 +163,17 @@ public:
     // Moves each steered wheel one step towards straight ahead; it does not
     // stop at 0 but alternates round it under continued centring.
     void centerSteringWheel(float dt);
+    // The steering set straight to `value` of full lock (-1 left to 1
+    // right), as a wheel or a stick holds it; the steering wheel turns with
+    // it by the same gearing as turnLeft and turnRight.
+    void steerTo(float value);
 
     // Switching an empty set of lights changes nothing, not even the switch.
     void setIsEnableLights(bool enable);
     bool isEnableLights() const { return _isEnableLights; }
     void setIsEnableHeadlights(bool enable);
     bool isEnableHeadlights() const { return _isEnableHeadlights; }
+    bool hasHeadlights() const { return !_headlights.empty(); }
 
     // Opens the closed and closes the open doors of the group. With a stop
     // brake, no door opens above its speed: the request is refused (a lamp
@@ -296,6 +307,7 @@ private:
     StopBrakeFigures _stopBrakeFigures;
     KneelingFigures _kneeling;
     bool _fullBrake = false;
+    float _brakeRequest = -1.0f;  // an analog pedal's travel; -1 for the keys
     float _brakePedal = 0.0f;
     bool _brakeHold = false;  // the foot brake holds the wheels at standstill
     bool _stopBrake = false;
