@@ -11,11 +11,16 @@
 #include <GL/glew.h>
 
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/Mesh.h"
+#include "Graphics/Mirror.h"
+#include "Graphics/RTexture.h"
+#include "Graphics/TerrainRenderObject.h"
 #include "Graphics/Renderer.h"
 #include "TestSupport.h"
 #include "application/DriverInput.h"
 #include "application/GameWorld.h"
 #include "gui/GUIManager.h"
+#include "scene/SceneManager.h"
 #include "scene/SceneObject.h"
 #include "vehicle/Bus.h"
 
@@ -194,4 +199,50 @@ TEST_F(TownMirrorsTest, MirrorsInViewArePassesThatLeaveTheFrameAsTheyFoundIt)
         const std::vector<unsigned char> without = designFrame();
         EXPECT_EQ(differingPixels(withPasses, without), 0u);
     }
+}
+
+// A pass is the town seen from the glass: its own culling (most of the
+// town lies outside a mirror's narrow view, and the glass itself is left
+// out), the terrain's chunks chosen for the glass's view rather than the
+// player's, and the sky round the glass, so that no pixel of the picture
+// is left at the clear colour.
+TEST_F(TownMirrorsTest, APassDrawsTheTownWithItsSkyAndGroundFromTheGlass)
+{
+    build("CityLiner");
+    GraphicsManager* graphics = GraphicsManager::getInstance();
+    Mirror* left = _world.bus->getMirror(0);
+    ASSERT_NE(left, nullptr);
+    auto* terrain = dynamic_cast<TerrainRenderObject*>(
+        _world.scene->getSceneObject("terrain")->getComponent(CT_RENDER_OBJECT));
+    ASSERT_NE(terrain, nullptr);
+
+    delete graphics->getRenderData();
+    const size_t playersChunks = terrain->getLastChunksDrawn();
+    const RenderListStats players = graphics->getLastRenderListStats();
+
+    RenderData* pass = graphics->getMirrorRenderData(left);
+    const RenderListStats mirrors = graphics->getLastMirrorListStats();
+    size_t skies = 0, glasses = 0;
+    for (RenderListElement& element : pass->renderList)
+    {
+        skies += element.getMesh()->material.shader == ST_SKY;
+        glasses += element.getMesh()->material.shader == ST_MIRROR;
+    }
+    EXPECT_EQ(skies, 1u);
+    EXPECT_EQ(glasses, 0u);
+    EXPECT_EQ(mirrors.renderObjects + 2, players.renderObjects) << "both glasses are left out";
+    EXPECT_GT(mirrors.culled, players.culled);
+    EXPECT_GT(terrain->getLastChunksDrawn(), 0u);
+    EXPECT_NE(terrain->getLastChunksDrawn(), playersChunks);
+    _world.renderer->render(pass);
+
+    RTexture2D* picture = left->getPicture();
+    const int w = int(picture->getSize().x), h = int(picture->getSize().y);
+    std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
+    picture->bind();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    size_t clear = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        clear += pixels[i] == 179 && pixels[i + 1] == 179 && pixels[i + 2] == 255;
+    EXPECT_EQ(clear, 0u);
 }
