@@ -1,5 +1,6 @@
 // What a player's frame costs: the default town drawn as the frame loop
-// draws it (the scene, then the display) at the window's size, 1024x768,
+// draws it (the mirrors in view, the scene, then the display) at the
+// window's size, 1024x768,
 // into a 4x multisampled picture resolved as a window's swap resolves it,
 // finished before the clock stops. Measured on the wall clock, since
 // llvmpipe rasterises on threads of its own; everything compared is
@@ -9,11 +10,16 @@
 //   frame_<view>_ms        the town against the same view with only the sky
 //                          and the display drawn (target: at most 2 times)
 //   fps_<view>             frames per second of the town (target: 20)
-//   frame_<view>_whole_ms  the town drawn as before chunks, culling and
-//                          sorting (everything, the terrain as one mesh)
+//   frame_<view>_whole_ms  the town drawn as before chunks, culling,
+//                          sorting and mirrors (everything, the terrain as
+//                          one mesh)
 //   triangles_<view>       triangles submitted against the whole scene's
 //                          (target: at most 15 %)
 //   draw_calls_<view>, state_changes_<view>   against the whole scene's
+//   mirrors_<view>_ms      the pictures of the bus's mirrors in view,
+//                          drawn and finished, against the whole frame
+//                          they are part of
+//   mirror_passes_<view>   how many mirrors' pictures that frame draws
 //   frame_terrain_1024_ms  the start camera over a 1024x1024 terrain (the
 //                          town's in its middle) against the town's 512
 //   startup_terrain_chunks_ms  cutting the town's terrain into chunks
@@ -126,6 +132,9 @@ struct FrameKind
 {
     RenderListOptions options;
     bool skyOnly = false;
+    // The pictures of the mirrors in view first, as the frame loop draws
+    // them.
+    bool mirrors = true;
 };
 
 RenderListOptions wholeScene()
@@ -149,6 +158,17 @@ public:
         graphics->setRenderListOptions(kind.options);
         glFinish();
         const double start = wallSeconds();
+        if (kind.mirrors && !kind.skyOnly)
+        {
+            _world.renderer->renderMirrors();
+            _mirrorPasses = _world.renderer->getLastMirrorPasses();
+            _mirrorStats = _world.renderer->getLastMirrorStats();
+            // The passes on their own: finished before the frame's list is
+            // made, which they would otherwise overlap a little.
+            if (_mirrorPasses > 0)
+                glFinish();
+            _mirrorMs.push_back((wallSeconds() - start) * 1000.0);
+        }
         RenderData* data = graphics->getRenderData();
         if (kind.skyOnly)
         {
@@ -177,6 +197,7 @@ public:
         std::vector<std::vector<double>> times(kinds.size());
         for (const FrameKind& kind : kinds)
             frame(kind);
+        _mirrorMs.clear();
         for (int round = 0; round < rounds; ++round)
             for (size_t k = 0; k < kinds.size(); ++k)
                 times[k].push_back(frame(kinds[k]) * 1000.0);
@@ -187,11 +208,19 @@ public:
     }
 
     const RenderStats& stats() const { return _stats; }
+    // The last frame's mirror passes, all together, and the median
+    // milliseconds they took in the frames of the last inTurns.
+    size_t mirrorPasses() const { return _mirrorPasses; }
+    const RenderStats& mirrorStats() const { return _mirrorStats; }
+    double mirrorMs() const { return median(_mirrorMs); }
 
 private:
     GameWorld& _world;
     WindowPicture& _picture;
     RenderStats _stats;
+    size_t _mirrorPasses = 0;
+    RenderStats _mirrorStats;
+    std::vector<double> _mirrorMs;
 };
 
 void measureView(Bench& bench, const char* view)
@@ -201,13 +230,17 @@ void measureView(Bench& bench, const char* view)
     sky.skyOnly = true;
     FrameKind whole;
     whole.options = wholeScene();
+    whole.mirrors = false;  // as before mirrors
 
     const std::vector<double> ms = bench.inTurns({town, sky}, kRounds);
+    const double mirrorMs = bench.mirrorMs();
     const double wholeMs = bench.inTurns({whole}, kWholeRounds)[0];
     bench.frame(whole);
     const RenderStats all = bench.stats();
     bench.frame(town);
     const RenderStats drawn = bench.stats();
+    const size_t passes = bench.mirrorPasses();
+    const RenderStats mirrors = bench.mirrorStats();
 
     std::printf("%s: town %.1f ms (%.1f FPS), sky and display %.1f ms, whole scene %.1f ms; %zu of %zu triangles, "
                 "%zu of %zu draw calls, %zu of %zu state changes\n",
@@ -221,6 +254,11 @@ void measureView(Bench& bench, const char* view)
                 v == "start_camera" ? "ratio<=0.15" : "-");
     printFigure(("draw_calls_" + v).c_str(), double(drawn.drawCalls), double(all.drawCalls), "-");
     printFigure(("state_changes_" + v).c_str(), double(drawn.stateChanges()), double(all.stateChanges()), "-");
+
+    std::printf("%s: %zu mirror passes (%zu triangles, %zu draw calls) take %.1f ms of the town's %.1f ms\n", view,
+                passes, mirrors.triangles, mirrors.drawCalls, mirrorMs, ms[0]);
+    printFigure(("mirrors_" + v + "_ms").c_str(), mirrorMs, ms[0], "-");
+    printFigure(("mirror_passes_" + v).c_str(), double(passes), -1.0, "-");
 }
 
 // The town's height map read back from its terrain (heights are pixel /

@@ -63,6 +63,8 @@ GraphicsManager::~GraphicsManager()
 
 void GraphicsManager::release()
 {
+    _mirrors.clear();
+    _mirrorsInView.clear();
     deleteAll(_renderObjects);
     deleteAll(_cameras);
     deleteAll(_lights);
@@ -73,6 +75,16 @@ RenderObject* GraphicsManager::addRenderObject(RenderObject* object)
     if (object != nullptr)
         _renderObjects.push_back(object);
     return object;
+}
+
+Mirror* GraphicsManager::addMirror(Mirror* mirror)
+{
+    if (mirror != nullptr)
+    {
+        _renderObjects.push_back(mirror);
+        _mirrors.push_back(mirror);
+    }
+    return mirror;
 }
 
 CameraStatic* GraphicsManager::addCameraStatic(int windowWidth, int windowHeight, float viewAngle,
@@ -120,7 +132,15 @@ Light* GraphicsManager::addSpotLight(glm::vec3 color, float ambientIntensity, fl
 
 void GraphicsManager::removeRenderObject(RenderObject* object)
 {
-    removeAndDelete(_renderObjects, object);
+    auto it = std::find(_renderObjects.begin(), _renderObjects.end(), object);
+    if (it == _renderObjects.end())
+        return;
+    // Only a registered object leaves the mirrors: a stray pointer must not
+    // take a registered mirror's place away.
+    _mirrors.erase(std::remove(_mirrors.begin(), _mirrors.end(), object), _mirrors.end());
+    _mirrorsInView.erase(std::remove(_mirrorsInView.begin(), _mirrorsInView.end(), object), _mirrorsInView.end());
+    _renderObjects.erase(it);
+    delete object;
 }
 
 void GraphicsManager::removeCamera(CameraStatic* camera)
@@ -147,20 +167,23 @@ void GraphicsManager::resetWind()
     _windVector = glm::vec3(0.0f);
 }
 
-RenderData* GraphicsManager::getRenderData()
+RenderData* GraphicsManager::newRenderData() const
 {
     RenderData* data = new RenderData;
-    CameraStatic* camera = _cameras.empty() ? nullptr : _cameras.front();
-    data->camera = camera;
-
+    data->camera = _cameras.empty() ? nullptr : _cameras.front();
+    // Lights are not culled: every active light goes into the one lights
+    // buffer, and a light out of view still lights what is in it.
     for (Light* light : _lights)
         if (light->getSceneObject() != nullptr && light->isActive())
             data->lights.push_back(light);
+    return data;
+}
 
-    // Lights are not culled: every active light goes into the one lights
-    // buffer, and a light out of view still lights what is in it.
+RenderData* GraphicsManager::getRenderData()
+{
+    RenderData* data = newRenderData();
     DrawView view;
-    if (camera != nullptr)
+    if (CameraStatic* camera = data->camera)
     {
         const glm::mat4 projection = camera->getProjectionMatrix();
         view.frustum = ViewFrustum(projection * camera->getViewMatrix());
@@ -169,29 +192,67 @@ RenderData* GraphicsManager::getRenderData()
         view.maxPixelError = _options.terrainPixelError;
         view.culling = _options.culling;
     }
-    _stats = RenderListStats();
+    fillRenderList(data, view, false, _stats, _lastRenderListSize);
+    return data;
+}
+
+const std::vector<Mirror*>& GraphicsManager::getMirrorsInView()
+{
+    _mirrorsInView.clear();
+    CameraStatic* camera = _cameras.empty() ? nullptr : _cameras.front();
+    if (camera == nullptr || _mirrors.empty())
+        return _mirrorsInView;
+    const ViewFrustum frustum(camera->getProjectionMatrix() * camera->getViewMatrix());
+    const glm::vec3 eye = camera->getPosition();
+    for (Mirror* mirror : _mirrors)
+        if (mirror->getSceneObject() != nullptr && mirror->isActive() && mirror->isUsable() &&
+            mirror->isFacing(eye) && mirror->isInView(frustum))
+            _mirrorsInView.push_back(mirror);
+    return _mirrorsInView;
+}
+
+RenderData* GraphicsManager::getMirrorRenderData(Mirror* mirror)
+{
+    RenderData* data = newRenderData();
+    data->mirror = mirror;
+    const MirrorView mirrorView = mirror->getView();
+    DrawView view;
+    view.frustum = ViewFrustum(mirrorView.projection * mirrorView.view);
+    view.eye = mirrorView.eye;
+    view.pixelsPerUnit = mirrorView.projection[1][1] * 0.5f * float(mirror->getOptics().resolution.y);
+    view.maxPixelError = _options.terrainPixelError;
+    view.culling = _options.culling;
+    fillRenderList(data, view, true, _mirrorStats, _lastMirrorListSize);
+    return data;
+}
+
+void GraphicsManager::fillRenderList(RenderData* data, const DrawView& view, bool mirrorPass, RenderListStats& stats,
+                                     size_t& sizeHint)
+{
+    stats = RenderListStats();
 
     // Opaque meshes are drawn in the reverse of the order visited, so the
     // objects and their meshes are walked backwards and the opaque ones
     // appended as met; transparent ones are drawn in the order visited, so
     // they are gathered on the way and appended last to first.
     RenderList& list = data->renderList;
-    list.reserve(_lastRenderListSize);  // nearly always last frame's size: one allocation
-    _transparent.clear();                // in case a throw cut the last frame short
+    list.reserve(sizeHint);  // nearly always last frame's size: one allocation
+    _transparent.clear();    // in case a throw cut the last frame short
+    _late.clear();
     for (auto it = _renderObjects.rbegin(); it != _renderObjects.rend(); ++it)
     {
         RenderObject* object = *it;
         SceneObject* sceneObject = object->getSceneObject();
         RModel* model = object->getModel();
-        if (sceneObject == nullptr || model == nullptr || !object->isActive())
+        if (sceneObject == nullptr || model == nullptr || !object->isActive() ||
+            (mirrorPass && object->isMirrorGlass()))
             continue;
-        ++_stats.renderObjects;
+        ++stats.renderObjects;
         if (view.culling && !object->isInView(view.frustum))
         {
-            ++_stats.culled;
+            ++stats.culled;
             continue;
         }
-
         // Both references point into the object's caches, which stay valid
         // until its next transform change: none happens before drawing.
         TransformMatrices matrices(sceneObject->getGlobalTransformMatrix(),
@@ -234,9 +295,8 @@ RenderData* GraphicsManager::getRenderData()
     for (auto it = _transparent.rbegin(); it != _transparent.rend(); ++it)
         list.push_back(*it);
     _transparent.clear();
-    _lastRenderListSize = list.size();
-    _stats.meshes = list.size();
-    return data;
+    sizeHint = list.size();
+    stats.meshes = list.size();
 }
 
 void GraphicsManager::sortByState(RenderList& opaque, const glm::vec3& eye)

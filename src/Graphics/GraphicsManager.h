@@ -10,6 +10,7 @@
 #include "Graphics/CameraFPS.h"
 #include "Graphics/CameraStatic.h"
 #include "Graphics/Light.h"
+#include "Graphics/Mirror.h"
 #include "Graphics/RenderData.h"
 #include "Graphics/RenderObject.h"
 
@@ -61,6 +62,10 @@ public:
 
     // Takes ownership of the object and returns it.
     RenderObject* addRenderObject(RenderObject* object);
+    // A render object too (owned, removed and deleted as one), whose picture
+    // is drawn before the frames that can see its glass
+    // (Renderer::renderMirrors).
+    Mirror* addMirror(Mirror* mirror);
     // The first camera registered (and still registered) is the one drawn from.
     CameraStatic* addCameraStatic(int windowWidth, int windowHeight, float viewAngle, float nearValue,
                                   float farValue);
@@ -100,6 +105,18 @@ public:
     // terrain rewrites its frame mesh for every list.
     RenderData* getRenderData();
 
+    // The mirrors whose pictures this frame needs, in registration order:
+    // attached, active and usable, the glass facing the first camera and in
+    // its view (whatever the culling option: a picture nobody sees is never
+    // drawn). Valid until the next call or a removal.
+    const std::vector<Mirror*>& getMirrorsInView();
+    // One mirror's pass, made as getRenderData makes the camera's list, with
+    // the same options, but from the mirror's view and without any mirror's
+    // glass. The lights and camera are the frame's; `mirror` is set. Drawn,
+    // like every list, before the next one is made. Leaves
+    // getLastRenderListStats to the camera's list.
+    RenderData* getMirrorRenderData(Mirror* mirror);
+
     // Deletes everything registered. The application calls it at shutdown,
     // after the scene objects are gone (a live object would keep pointers to
     // what this deletes) and while the OpenGL context still exists: a
@@ -110,19 +127,30 @@ public:
     void setRenderListOptions(const RenderListOptions& options) { _options = options; }
     const RenderListOptions& getRenderListOptions() const { return _options; }
     const RenderListStats& getLastRenderListStats() const { return _stats; }
+    const RenderListStats& getLastMirrorListStats() const { return _mirrorStats; }
 
     size_t getRenderObjectsCount() const { return _renderObjects.size(); }
     size_t getCamerasCount() const { return _cameras.size(); }
     const std::vector<CameraStatic*>& getCameras() const { return _cameras; }
     size_t getLightsCount() const { return _lights.size(); }
+    size_t getMirrorsCount() const { return _mirrors.size(); }
 
 private:
     GraphicsManager();
+    // The frame's camera and active lights.
+    RenderData* newRenderData() const;
+    // Appends the render objects' meshes seen in `view` to data's list, in
+    // getRenderData's order; mirror passes leave out mirror glass.
+    void fillRenderList(RenderData* data, const DrawView& view, bool mirrorPass, RenderListStats& stats,
+                        size_t& sizeHint);
     // Orders the list (opaque meshes only) by what each draw binds, puts
     // the late meshes after it and the sky last.
     void sortByState(RenderList& opaque, const glm::vec3& eye);
 
     std::list<RenderObject*> _renderObjects;
+    // The mirrors among _renderObjects, and this frame's choice of them.
+    std::vector<Mirror*> _mirrors;
+    std::vector<Mirror*> _mirrorsInView;
     std::vector<CameraStatic*> _cameras;
     std::list<Light*> _lights;
 
@@ -135,6 +163,7 @@ private:
     // between frames, kept for its storage) and the last list's length.
     std::vector<RenderListElement> _transparent;
     size_t _lastRenderListSize;
+    size_t _lastMirrorListSize = 0;
     // The same for the meshes a render object picks itself, and for the
     // opaque meshes' sort.
     std::vector<Mesh*> _chosenMeshes;
@@ -151,6 +180,7 @@ private:
 
     RenderListOptions _options;
     RenderListStats _stats;
+    RenderListStats _mirrorStats;
 };
 
 #endif

@@ -57,8 +57,13 @@ public:
         return false;
     }
 
+    // A mirror's glass, which is left out of every mirror's pass: a mirror
+    // drawn into its own picture would read the texture it writes.
+    bool isMirrorGlass() const { return _mirrorGlass; }
+
 protected:
     RModel* _model;
+    bool _mirrorGlass = false;
 
 private:
     void findModelBounds();

@@ -10,8 +10,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Graphics/CameraStatic.h"
+#include "Graphics/FBO.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/Light.h"
+#include "Graphics/Mirror.h"
 #include "Graphics/OGLDriver.h"
 #include "Graphics/RModel.h"
 #include "Graphics/RShader.h"
@@ -50,6 +52,7 @@ const ShaderFiles SHADER_FILES[SHADER_TYPES_COUNT] = {
     {"Shaders/GUIshader.vert", "Shaders/GUIshader.frag", {}},
     {"Shaders/GUIshader.vert", "Shaders/LabelShader.frag", {}},
     {"Shaders/sky.vert", "Shaders/sky.frag", {}},
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"MIRROR"}},
 };
 
 const char* const kLightPrefixes[3] = {"LightsBlock.DirLights[", "LightsBlock.PointLights[",
@@ -440,14 +443,59 @@ void Renderer::render(RenderData* data)
     if (data == nullptr)
         return;
     writeLights(data->lights);
+    if (data->mirror != nullptr)
+    {
+        drawMirrorPass(*data);
+        delete data;
+        return;
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (CameraStatic* camera = data->camera)
     {
         const FrameView view{camera->getPosition(), camera->getProjectionMatrix() * camera->getViewMatrix()};
-        drawList(data->renderList, view);
+        drawList(data->renderList, view, _stats);
     }
     delete data;
+}
+
+void Renderer::drawMirrorPass(RenderData& data)
+{
+    FBO* target = data.mirror->getTarget();
+    if (target == nullptr || !target->isComplete())
+        return;
+    GLint drawn = 0, read = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    target->bind();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const MirrorView mirror = data.mirror->getView();
+    // The picture is swapped left for right, which turns every face the
+    // other way round: without this the culling would keep the back faces.
+    glFrontFace(GL_CW);
+    RenderStats stats;
+    drawList(data.renderList, FrameView{mirror.eye, mirror.projection * mirror.view}, stats);
+    glFrontFace(GL_CCW);
+    _mirrorStats += stats;
+    ++_mirrorPasses;
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void Renderer::renderMirrors()
+{
+    _mirrorStats = RenderStats();
+    _mirrorPasses = 0;
+    GraphicsManager* graphics = GraphicsManager::getInstance();
+    // One list at a time: a terrain writes its chunks for the list being
+    // made, so each pass is drawn before the next list is asked for.
+    for (Mirror* mirror : graphics->getMirrorsInView())
+        render(graphics->getMirrorRenderData(mirror));
 }
 
 // Per mesh: its material type's state, the matrices, the vertex arrays,
@@ -456,9 +504,9 @@ void Renderer::render(RenderData* data)
 // new program sets them all again. The loop is here rather than around a
 // call per mesh, whose register saving and restoring cost some six
 // instructions per mesh.
-void Renderer::drawList(RenderList& list, const FrameView& view)
+void Renderer::drawList(RenderList& list, const FrameView& view, RenderStats& stats)
 {
-    _stats = RenderStats();
+    stats = RenderStats();
     ModelAttributes attributes;
     CapabilityState capabilities;
     RShader* currentShader = nullptr;
@@ -487,9 +535,9 @@ void Renderer::drawList(RenderList& list, const FrameView& view)
             currentShader = shader;
             currentMatrix = nullptr;
             currentMaterial = nullptr;
-            ++_stats.programChanges;
+            ++stats.programChanges;
         }
-        _stats.switches += capabilities.want(material.shader);
+        stats.switches += capabilities.want(material.shader);
 
         glm::mat4& modelMatrix = element.getTransformMatrices().transformMatrix;
         if (material.shader == ST_SKY)
@@ -518,28 +566,28 @@ void Renderer::drawList(RenderList& list, const FrameView& view)
             attributes.point(tangents);
             currentVBO = model->getVBO();
             currentTangents = tangents;
-            ++_stats.vertexBufferChanges;
+            ++stats.vertexBufferChanges;
         }
         if (currentMaterial == nullptr || !sameLook(*currentMaterial, material))
         {
             shader->restartTextureUnits();
-            _stats.textureBinds += bindMaterialTextures(shader, at, material, _neutralTexture);
+            stats.textureBinds += bindMaterialTextures(shader, at, material, _neutralTexture);
             setMaterialUniforms(shader, at, material, view.cameraPosition);
             currentMaterial = &material;
-            ++_stats.materialChanges;
+            ++stats.materialChanges;
         }
 
         if (model->getIBO() != currentIBO)
         {
             model->getIBO()->bind();
             currentIBO = model->getIBO();
-            ++_stats.indexBufferChanges;
+            ++stats.indexBufferChanges;
         }
         glDrawElements(model->getPrimitiveType(), static_cast<GLsizei>(mesh->quantumOfVertices), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(mesh->firstVertex) * sizeof(GLuint)));
-        ++_stats.drawCalls;
+        ++stats.drawCalls;
         if (model->getPrimitiveType() == GL_TRIANGLES)
-            _stats.triangles += mesh->quantumOfVertices / 3;
+            stats.triangles += mesh->quantumOfVertices / 3;
     }
 }
 

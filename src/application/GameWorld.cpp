@@ -307,7 +307,9 @@ void showReadouts(const Display& display, const Bus* bus, std::stringstream& rea
 
 void drawFrame(GameWorld& world)
 {
-    // The renderer deletes both lists.
+    // The mirrors' pictures first, so that the scene shows this frame's. The
+    // renderer deletes every list.
+    world.renderer->renderMirrors();
     world.renderer->render(GraphicsManager::getInstance()->getRenderData());
     world.renderer->renderGUI(world.display.gui->getGUIRenderList());
 }

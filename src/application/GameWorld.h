@@ -166,7 +166,8 @@ void resizeWorld(GameWorld& world, int width, int height);
 // format: gear ratio, engine speed, throttle and torque. A bus without its
 // gearbox or engine shows 0.
 void showReadouts(const Display& display, const Bus* bus, std::stringstream& readout);
-// The scene, then the display on top (the renderer frees both lists).
+// The pictures of the mirrors in view, the scene, then the display on top
+// (the renderer frees every list).
 void drawFrame(GameWorld& world);
 
 // The shutdown after the physics world has stopped: one reference each to

@@ -14,6 +14,7 @@ class Door;
 class Engine;
 class Gearbox;
 class Light;
+class Mirror;
 class PhysicalBodyConvexHull;
 class PhysicalBodyCylinder;
 class PhysicsManager;
@@ -97,9 +98,10 @@ enum Indicator
 // Shared with an intrusive count: released with drop(), before the scene
 // manager is destroyed.
 //
-// Two files: Bus.cpp reads the configuration and assembles the bus;
-// BusDriving.cpp is the driving half (controls, per-step forces, steering,
-// lights, doors).
+// Bus.cpp reads the configuration and assembles the bus; BusDriving.cpp is
+// the driving half (controls, per-step forces, steering, lights, doors);
+// BusCityBus.cpp, BusFittings.cpp and BusMirrors.cpp hold the parts beyond
+// the design.
 class Bus : virtual public RefCounter
 {
 public:
@@ -119,6 +121,10 @@ public:
     const Wheel* getWheel(size_t index) const { return index < _wheels.size() ? _wheels[index] : nullptr; }
     PhysicalBodyConvexHull* getChassisBody() const { return _chassisBody; }
     SceneObject* getSteeringWheelObject() const { return _steeringWheelObject; }
+    // The exterior mirrors, each on a scene object of its own, a child of
+    // the bus's; the graphics manager owns them.
+    size_t getMirrorCount() const { return _mirrors.size(); }
+    Mirror* getMirror(size_t index) const { return index < _mirrors.size() ? _mirrors[index] : nullptr; }
     float getMaxSteerAngle() const { return _maxSteerAngle; }
 
     // Driver controls. `accelerate` and `brakeOn` each clear the other.
@@ -232,6 +238,9 @@ private:
     void readStopBrake(const tinyxml2::XMLElement* element);
     void readKneeling(const tinyxml2::XMLElement* element);
     void readIndicators(const tinyxml2::XMLElement* element);
+    // The `mirror` elements, after every other element (BusMirrors.cpp).
+    void readMirrors(const std::vector<const tinyxml2::XMLElement*>& elements);
+    void readMirror(const tinyxml2::XMLElement* element, const std::string& file);
     // A sound of the bus folder on a scene object of its own, a child of
     // the bus at `position`; null for a silent bus or no file.
     SoundComponent* addBusSound(const char* file, const std::string& objectName, glm::vec3 position);
@@ -315,6 +324,7 @@ private:
     SoundComponent* _relaySound = nullptr;
     SoundComponent* _kneelSound = nullptr;
     SoundComponent* _refusedSound = nullptr;
+    std::vector<Mirror*> _mirrors;
 
     // Loading state: the bus folder, the texture folder the body extends and
     // the transform applied after the last element.

@@ -101,9 +101,11 @@ TEST_F(GeneratedDataSet, WritesEveryFileItListsAndFailsNone)
 TEST_F(GeneratedDataSet, ModelsReadBackWithValidFacesAndTextureCoordinates)
 {
     // Everything a physical body is made from carries a hull; the wheel
-    // (a cylinder body) and the steering wheel (no body) do not.
+    // (a cylinder body), the steering wheel, the lamps and the mirrors'
+    // housings (no body) do not.
     const std::set<std::string> withoutHull{"Buses/CityLiner/wheel.3ds", "Buses/CityLiner/steering_wheel.3ds",
-                                            "Buses/CityLiner/indicator.3ds"};
+                                            "Buses/CityLiner/indicator.3ds", "Buses/CityLiner/mirror_left.3ds",
+                                            "Buses/CityLiner/mirror_right.3ds"};
     for (const assetgen::ModelFile& model : assetgen::modelFiles())
     {
         SCOPED_TRACE(model.path);
