@@ -15,7 +15,8 @@
 //             smaller size of a growth figure, the whole of which <v> is a
 //             share), or "-" when the figure stands alone
 //   <t>       the target: "ratio<=X" holds when <v>/<a> <= X, "<=X" holds
-//             when <v> <= X, "-" means the figure is reported only
+//             when <v> <= X, ">=X" when <v> >= X (a rate such as frames
+//             per second), "-" means the figure is reported only
 //
 // For example:
 //   figure: tangent_space_smooth_grid_ms value 92.1 anchor 941.0 target ratio<=0.10

@@ -4,9 +4,11 @@
 // The least a loop must do to draw a frame's render list as the renderer
 // draws it: the same OpenGL calls in the same order with the same values,
 // from one flat record per mesh made once (programs, buffers, textures,
-// uniform locations and light-block offsets resolved in advance). Per
-// frame it reads only what can change between frames: the camera, the
-// objects' cached matrices, the materials, the lights and the wind.
+// uniform locations and light-block offsets resolved in advance, and which
+// state each draw changes from the one before: the program, blending and
+// culling, matrices, buffers, material). Per frame it reads only what can
+// change between frames: the camera, the objects' cached matrices, the
+// materials, the lights and the wind.
 
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +66,9 @@ struct MinimalDraw
     GLuint program;
     const Locations* locations;
     bool sky, tree, blendingOff, tangents;
+    // What changes from the draw before (see MinimalLoop's constructor).
+    bool useProgram, switchBlending, switchCulling, setMatrices, bindVertexBuffer, enableBase, switchTangents,
+        setMaterial, bindIndexBuffer;
     const glm::mat4* model;
     const glm::mat4* normal;
     const Material* material;
@@ -108,6 +113,8 @@ private:
     void writeLights();
     void draw(const MinimalDraw& d, const glm::mat4& viewProjection, const glm::vec3& eye);
 
+    void findStateChanges();
+
     std::vector<MinimalDraw> _draws;
     std::map<GLuint, Locations> _locations;
     std::vector<LightSlot> _lights;
@@ -115,6 +122,10 @@ private:
     int _countOffsets[3] = {-1, -1, -1};
     GLuint _ubo;
     CameraStatic* _camera;
+    // What the last draw leaves, to be undone when the frame ends.
+    bool _endBlending = true;
+    bool _endCulling = true;
+    GLuint _endAttributes = 0;
     RTexture2D* _white;  // the same white texel the renderer gives untextured materials
 };
 
@@ -198,6 +209,57 @@ inline MinimalLoop::MinimalLoop(const RenderData& data, Renderer& renderer)
         d.firstIndex = reinterpret_cast<const void*>(uintptr_t(element.getMesh()->firstVertex) * sizeof(GLuint));
         _draws.push_back(d);
     }
+    findStateChanges();
+}
+
+// Whether two materials set the same textures and values.
+inline bool sameLook(const Material& a, const Material& b)
+{
+    return a.shader == b.shader && a.diffuseTexture == b.diffuseTexture && a.normalmapTexture == b.normalmapTexture &&
+           a.alphaTexture == b.alphaTexture && a.ambientColor == b.ambientColor && a.diffuseColor == b.diffuseColor &&
+           a.specularColor == b.specularColor && a.shininess == b.shininess && a.transparency == b.transparency;
+}
+
+// Follows the state through the list once, as the renderer does every
+// frame, and marks each draw with what it must change.
+inline void MinimalLoop::findStateChanges()
+{
+    GLuint program = 0, vbo = 0, ibo = 0;
+    bool blending = true, culling = true, tangents = false, on = false;
+    const glm::mat4* matrix = nullptr;
+    const Material* material = nullptr;
+    for (MinimalDraw& d : _draws)
+    {
+        d.useProgram = d.program != program;
+        if (d.useProgram)
+        {
+            program = d.program;
+            matrix = nullptr;
+            material = nullptr;
+        }
+        d.switchBlending = blending != !d.blendingOff;
+        blending = !d.blendingOff;
+        d.switchCulling = culling != !d.sky;
+        culling = !d.sky;
+        d.setMatrices = d.sky || d.model != matrix;
+        matrix = d.model;
+        d.bindVertexBuffer = d.vbo != vbo || d.tangents != tangents;
+        d.enableBase = d.bindVertexBuffer && !on;
+        d.switchTangents = d.bindVertexBuffer && d.tangents != tangents;
+        if (d.bindVertexBuffer)
+        {
+            vbo = d.vbo;
+            tangents = d.tangents;
+            on = true;
+        }
+        d.setMaterial = material == nullptr || !sameLook(*material, *d.material);
+        material = d.material;
+        d.bindIndexBuffer = d.ibo != ibo;
+        ibo = d.ibo;
+    }
+    _endBlending = blending;
+    _endCulling = culling;
+    _endAttributes = !on ? 0 : tangents ? 5 : 3;
 }
 
 inline void MinimalLoop::writeLights()
@@ -240,17 +302,23 @@ inline void MinimalLoop::frame()
     const glm::mat4 viewProjection = _camera->getProjectionMatrix() * _camera->getViewMatrix();
     for (const MinimalDraw& d : _draws)
         draw(d, viewProjection, eye);
+    if (!_endBlending)
+        glEnable(GL_BLEND);
+    if (!_endCulling)
+        glEnable(GL_CULL_FACE);
+    for (GLuint i = 0; i < _endAttributes; ++i)
+        glDisableVertexAttribArray(i);
 }
 
 inline void MinimalLoop::draw(const MinimalDraw& d, const glm::mat4& viewProjection, const glm::vec3& eye)
 {
     const Locations& l = *d.locations;
-    glUseProgram(d.program);
-    if (d.sky)
-        glDisable(GL_CULL_FACE);
-    if (d.blendingOff)
-        glDisable(GL_BLEND);
-    const glm::mat4 model = d.sky ? glm::translate(glm::mat4(1.0f), eye) : *d.model;
+    if (d.useProgram)
+        glUseProgram(d.program);
+    if (d.switchBlending)
+        d.blendingOff ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
+    if (d.switchCulling)
+        d.sky ? glDisable(GL_CULL_FACE) : glEnable(GL_CULL_FACE);
     if (d.tree)
     {
         glUniform3f(l.cameraWorld, eye.x, eye.y, eye.z);
@@ -258,46 +326,59 @@ inline void MinimalLoop::draw(const MinimalDraw& d, const glm::mat4& viewProject
                                                           : GraphicsManager::getInstance()->getWindVector();
         glUniform3f(l.wind, wind.x, wind.y, wind.z);
     }
-    const glm::mat4 mvp = viewProjection * model;
-    glUniformMatrix4fv(l.mvp, 1, GL_FALSE, &mvp[0][0]);
-    glUniformMatrix4fv(l.model, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix4fv(l.normal, 1, GL_FALSE, &(*d.normal)[0][0]);
-
-    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
-    const GLuint attributes = d.tangents ? 5 : 3;
-    const GLint floats[5] = {3, 2, 3, 3, 3};
-    const size_t offsets[5] = {offsetof(Vertex, position), offsetof(Vertex, texCoord), offsetof(Vertex, normal),
-                               offsetof(Vertex, tangent), offsetof(Vertex, bitangent)};
-    for (GLuint i = 0; i < attributes; ++i)
+    if (d.setMatrices)
     {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, floats[i], GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsets[i]));
+        const glm::mat4 model = d.sky ? glm::translate(glm::mat4(1.0f), eye) : *d.model;
+        const glm::mat4 mvp = viewProjection * model;
+        glUniformMatrix4fv(l.mvp, 1, GL_FALSE, &mvp[0][0]);
+        glUniformMatrix4fv(l.model, 1, GL_FALSE, &model[0][0]);
+        glUniformMatrix4fv(l.normal, 1, GL_FALSE, &(*d.normal)[0][0]);
     }
-    for (int u = 0; u < d.unitCount; ++u)
-    {
-        glActiveTexture(GL_TEXTURE0 + GLenum(u));
-        glBindTexture(d.units[u].target, d.units[u].texture);
-        glUniform1i(d.units[u].sampler, u);
-    }
-    const Material& m = *d.material;
-    glUniform1i(l.useAlpha, m.alphaTexture != nullptr ? 1 : 0);
-    glUniform4f(l.ambient, m.ambientColor.r, m.ambientColor.g, m.ambientColor.b, m.ambientColor.a);
-    glUniform4f(l.diffuse, m.diffuseColor.r, m.diffuseColor.g, m.diffuseColor.b, m.diffuseColor.a);
-    glUniform4f(l.specular, m.specularColor.r, m.specularColor.g, m.specularColor.b, m.specularColor.a);
-    glUniform1f(l.transparency, m.transparency);
-    glUniform1f(l.power, m.shininess);
-    glUniform3f(l.camera, eye.x, eye.y, eye.z);
-    glUniform1f(l.a, 1.0f);
 
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
+    if (d.bindVertexBuffer)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+        const GLint floats[5] = {3, 2, 3, 3, 3};
+        const size_t offsets[5] = {offsetof(Vertex, position), offsetof(Vertex, texCoord), offsetof(Vertex, normal),
+                                   offsetof(Vertex, tangent), offsetof(Vertex, bitangent)};
+        auto pointer = [&](GLuint i) {
+            glVertexAttribPointer(i, floats[i], GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(offsets[i]));
+        };
+        if (d.enableBase)
+            for (GLuint i = 0; i < 3; ++i)
+                glEnableVertexAttribArray(i);
+        for (GLuint i = 0; i < 3; ++i)
+            pointer(i);
+        if (d.switchTangents)
+            for (GLuint i = 3; i < 5; ++i)
+                d.tangents ? glEnableVertexAttribArray(i) : glDisableVertexAttribArray(i);
+        if (d.tangents)
+            for (GLuint i = 3; i < 5; ++i)
+                pointer(i);
+    }
+    if (d.setMaterial)
+    {
+        for (int u = 0; u < d.unitCount; ++u)
+        {
+            glActiveTexture(GL_TEXTURE0 + GLenum(u));
+            glBindTexture(d.units[u].target, d.units[u].texture);
+            glUniform1i(d.units[u].sampler, u);
+        }
+        const Material& m = *d.material;
+        glUniform1i(l.useAlpha, m.alphaTexture != nullptr ? 1 : 0);
+        glUniform4f(l.ambient, m.ambientColor.r, m.ambientColor.g, m.ambientColor.b, m.ambientColor.a);
+        glUniform4f(l.diffuse, m.diffuseColor.r, m.diffuseColor.g, m.diffuseColor.b, m.diffuseColor.a);
+        glUniform4f(l.specular, m.specularColor.r, m.specularColor.g, m.specularColor.b, m.specularColor.a);
+        glUniform1f(l.transparency, m.transparency);
+        glUniform1f(l.power, m.shininess);
+        glUniform3f(l.camera, eye.x, eye.y, eye.z);
+        glUniform1f(l.a, 1.0f);
+    }
+
+    if (d.bindIndexBuffer)
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
     glDrawElements(d.primitive, d.count, GL_UNSIGNED_INT, d.firstIndex);
-    for (GLuint i = 0; i < attributes; ++i)
-        glDisableVertexAttribArray(i);
-    if (d.sky)
-        glEnable(GL_CULL_FACE);
-    if (d.blendingOff)
-        glEnable(GL_BLEND);
 }
 
 }  // namespace minimal

@@ -4,7 +4,8 @@
 // driver does a little of everything (engine on, throttle, steering, doors,
 // lights, hand brake) over a few physics steps: every model shown must be
 // sound, every object stay at a finite place, the engine and gearbox
-// readings stay finite, and nothing outside the data folder be opened.
+// readings and every mirror's view stay finite, and nothing outside the
+// data folder be opened.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 
 #include "FuzzSupport.h"
 #include "FuzzWorld.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/Mirror.h"
 #include "physics/PhysicsManager.h"
 #include "scene/SceneManager.h"
 #include "vehicle/Bus.h"
@@ -43,6 +46,22 @@ void requireFiniteReadings(const Bus* bus)
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(bus->getDriverPosition()[i]))
             fuzz::fail("the driver's eye point is not finite");
+}
+
+// Every mirror's view is a place that can be drawn from, and its pass's
+// list can be made from it.
+void requireUsableMirrors(const Bus* bus)
+{
+    for (size_t i = 0; i < bus->getMirrorCount(); ++i)
+    {
+        Mirror* mirror = bus->getMirror(i);
+        const MirrorView view = mirror->getView();
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row)
+                if (!std::isfinite(view.view[column][row]) || !std::isfinite(view.projection[column][row]))
+                    fuzz::fail("a mirror's view or projection is not finite");
+        delete GraphicsManager::getInstance()->getMirrorRenderData(mirror);
+    }
 }
 
 void drive(fuzz::World& world, Bus* bus)
@@ -103,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::World world;
         Bus* bus = new Bus(world.scene, world.physics, world.sound, "B");
         world.requireSoundModels();
+        requireUsableMirrors(bus);
         drive(world, bus);
+        requireUsableMirrors(bus);
         // The program's order: the bus goes before its managers.
         bus->drop();
     }

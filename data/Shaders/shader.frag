@@ -1,6 +1,8 @@
 #version 330 core
 // Textured lit meshes. The variants differ by the regions kept: normal
-// mapping, alpha test (cut-out, also the trees) and transparency.
+// mapping, alpha test (cut-out, also the trees) and transparency. MIRROR is
+// a mirror's glass, which shows its picture tinted by the diffuse colour and
+// is not lit again.
 #include "Lighting.glsl"
 
 in vec3 Position;
@@ -42,6 +44,10 @@ float coverage(vec4 texColor)
 void main()
 {
     vec4 texColor = texture(Texture, UV);
+#ifdef MIRROR
+    FragmentColor = vec4(texColor.rgb * matDiffuse.rgb, 1.0);
+    return;
+#endif
     float alpha = 1.0;
 #ifdef ALPHA_TEST
     if (coverage(texColor) < 0.5)

@@ -30,3 +30,13 @@ unsigned int IBO::addIndices(const unsigned int* indices, unsigned int count)
     return offset;
 }
 
+
+bool IBO::rewriteIndices(unsigned int first, const unsigned int* indices, unsigned int count)
+{
+    if (_iboId == 0 || static_cast<uint64_t>(first) + count > _quantumOfIndices || (count > 0 && indices == nullptr))
+        return false;
+    bind();
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first) * 4, static_cast<GLsizeiptr>(count) * 4,
+                    indices);
+    return true;
+}

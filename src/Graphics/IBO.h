@@ -17,6 +17,9 @@ public:
     // or 0xFFFFFFFF (nothing uploaded) when there is no room or no buffer.
     unsigned int addIndices(const unsigned int* indices, unsigned int count);
 
+    // Overwrites `count` indices from index `first` on, all within what was
+    // appended; false (nothing written) otherwise.
+    bool rewriteIndices(unsigned int first, const unsigned int* indices, unsigned int count);
     void bind() { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _iboId); }
     unsigned int getBufferSize() const { return _bufferSize; }
     unsigned int getIndicesCount() const { return _quantumOfIndices; }

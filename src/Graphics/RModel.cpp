@@ -19,6 +19,8 @@ RModel::RModel(std::string path, Model* model)
 {
     std::cout << "*** RModel: Konstruktor: " << _path << std::endl;
     model->disown();
+    for (unsigned int i = 0; _vertices != nullptr && i < _quantumOfVertices; ++i)
+        _bounds.add(_vertices[i].position);
 }
 
 RModel::~RModel()

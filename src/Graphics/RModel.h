@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Graphics/Model.h"
+#include "Graphics/ViewFrustum.h"
 #include "resources/Resource.h"
 
 // A model as a cached resource, keyed by its file path (empty for generated
@@ -32,6 +33,8 @@ public:
     unsigned int getCollisionMeshSize() const { return _collisionMeshSize; }
     glm::vec3* getCollisionMesh() const { return _collisionMesh; }
     unsigned int getPrimitiveType() const { return _primitiveType; }
+    // Around every vertex, in the model's own frame; empty without vertices.
+    const BoundingBox& getBounds() const { return _bounds; }
 
 private:
     Vertex* _vertices;
@@ -45,6 +48,7 @@ private:
     VBO* _vbo;
     IBO* _ibo;
     unsigned int _primitiveType;
+    BoundingBox _bounds;
 };
 
 #endif

@@ -29,6 +29,9 @@ public:
         _nextTextureUnit = 0;
     }
 
+    // Starts texture units again at 0 for the next draw with the program
+    // still current, as enable() does without making it current again.
+    void restartTextureUnits() { _nextTextureUnit = 0; }
     // The program must be the current one. A name the program does not have
     // is ignored by OpenGL. Locations are looked up on every call: the
     // driver hashes the name each time, which costs more than the set

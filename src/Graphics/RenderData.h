@@ -8,6 +8,7 @@
 
 class CameraStatic;
 class Light;
+class Mirror;
 class RModel;
 class SceneObject;
 struct Mesh;
@@ -54,12 +55,15 @@ private:
 using RenderList = std::vector<RenderListElement>;
 
 // One frame's input to the renderer, which deletes it after drawing. Only
-// the lists are owned; lights, models and objects are not.
+// the lists are owned; lights, models, objects and the mirror are not.
 struct RenderData
 {
     RenderList renderList;  // opaque meshes first
     CameraStatic* camera = nullptr;           // null when no camera is registered
     std::list<Light*> lights;                 // active lights in registration order
+    // Set for a mirror's pass: drawn from the mirror's view into its
+    // picture instead of from `camera` into what is bound.
+    Mirror* mirror = nullptr;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "Graphics/Renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,8 +10,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Graphics/CameraStatic.h"
+#include "Graphics/FBO.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/Light.h"
+#include "Graphics/Mirror.h"
 #include "Graphics/OGLDriver.h"
 #include "Graphics/RModel.h"
 #include "Graphics/RShader.h"
@@ -49,6 +52,7 @@ const ShaderFiles SHADER_FILES[SHADER_TYPES_COUNT] = {
     {"Shaders/GUIshader.vert", "Shaders/GUIshader.frag", {}},
     {"Shaders/GUIshader.vert", "Shaders/LabelShader.frag", {}},
     {"Shaders/sky.vert", "Shaders/sky.frag", {}},
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"MIRROR"}},
 };
 
 const char* const kLightPrefixes[3] = {"LightsBlock.DirLights[", "LightsBlock.PointLights[",
@@ -119,20 +123,6 @@ private:
     size_t _count = 0;
 };
 
-// Locations 0 to 2: position, texture coordinate, normal; with `tangents`
-// also 3 and 4: tangent and bitangent, read only by normal mapping.
-void addModelAttributes(VertexAttributes& attributes, bool tangents)
-{
-    attributes.add(0, 3, offsetof(Vertex, position));
-    attributes.add(1, 2, offsetof(Vertex, texCoord));
-    attributes.add(2, 3, offsetof(Vertex, normal));
-    if (tangents)
-    {
-        attributes.add(3, 3, offsetof(Vertex, tangent));
-        attributes.add(4, 3, offsetof(Vertex, bitangent));
-    }
-}
-
 // Locations 0 and 1: position and texture coordinate.
 void addGUIAttributes(VertexAttributes& attributes)
 {
@@ -140,35 +130,96 @@ void addGUIAttributes(VertexAttributes& attributes)
     attributes.add(1, 2, offsetof(GUIVertex, texCoord));
 }
 
-// The global state a material type changes for its own draw: the sky is
-// seen from inside, so it turns culling off; trees and alpha-tested meshes
-// are cut out rather than blended, so they turn blending off. Both are
-// switched back when the draw is done, so the next mesh finds the base state.
-class MaterialState
+// The model vertex arrays of one scene pass: enabled with the first draw,
+// pointed at each new buffer, and disabled when the pass ends, so that no
+// later draw inherits them. Tangents and bitangents (locations 3 and 4)
+// are read only by normal mapping and are on only while it draws.
+class ModelAttributes
 {
 public:
-    explicit MaterialState(ShaderType type)
-        : _cullingOff(type == ST_SKY), _blendingOff(type == ST_TREE || type == ST_ALPHA_TEST)
+    ModelAttributes() = default;
+    ~ModelAttributes()
     {
-        if (_cullingOff)
-            glDisable(GL_CULL_FACE);
-        if (_blendingOff)
-            glDisable(GL_BLEND);
+        const GLuint last = _tangents ? 5 : 3;
+        for (GLuint location = 0; _on && location < last; ++location)
+            glDisableVertexAttribArray(location);
     }
-    ~MaterialState()
+    ModelAttributes(const ModelAttributes&) = delete;
+    ModelAttributes& operator=(const ModelAttributes&) = delete;
+
+    // For the buffer bound just now.
+    void point(bool tangents)
     {
-        if (_cullingOff)
-            glEnable(GL_CULL_FACE);
-        if (_blendingOff)
-            glEnable(GL_BLEND);
+        const GLsizei stride = sizeof(Vertex);
+        auto pointer = [stride](GLuint location, GLint floats, size_t offset) {
+            glVertexAttribPointer(location, floats, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        };
+        if (!_on)
+            for (GLuint location = 0; location < 3; ++location)
+                glEnableVertexAttribArray(location);
+        _on = true;
+        pointer(0, 3, offsetof(Vertex, position));
+        pointer(1, 2, offsetof(Vertex, texCoord));
+        pointer(2, 3, offsetof(Vertex, normal));
+        if (tangents != _tangents)
+        {
+            for (GLuint location = 3; location < 5; ++location)
+                tangents ? glEnableVertexAttribArray(location) : glDisableVertexAttribArray(location);
+            _tangents = tangents;
+        }
+        if (tangents)
+        {
+            pointer(3, 3, offsetof(Vertex, tangent));
+            pointer(4, 3, offsetof(Vertex, bitangent));
+        }
     }
-    MaterialState(const MaterialState&) = delete;
-    MaterialState& operator=(const MaterialState&) = delete;
 
 private:
-    bool _cullingOff;
-    bool _blendingOff;
+    bool _on = false;
+    bool _tangents = false;
 };
+
+// Blending and face culling as the material types want them: the sky is
+// seen from inside, so it turns culling off; trees and alpha-tested meshes
+// are cut out rather than blended, so they turn blending off. Switched only
+// when a draw wants them otherwise than the one before, and back on when
+// the pass ends, so the next pass finds the base state.
+class CapabilityState
+{
+public:
+    ~CapabilityState()
+    {
+        set(GL_BLEND, _blending, true);
+        set(GL_CULL_FACE, _culling, true);
+    }
+    // The number of switches made.
+    size_t want(ShaderType type)
+    {
+        return size_t(set(GL_BLEND, _blending, !(type == ST_TREE || type == ST_ALPHA_TEST))) +
+               size_t(set(GL_CULL_FACE, _culling, type != ST_SKY));
+    }
+
+private:
+    static bool set(GLenum capability, bool& current, bool wanted)
+    {
+        if (current == wanted)
+            return false;
+        wanted ? glEnable(capability) : glDisable(capability);
+        current = wanted;
+        return true;
+    }
+    bool _blending = true;
+    bool _culling = true;
+};
+
+// Whether two materials set the same textures and values, so the second
+// can be drawn with what the first set.
+bool sameLook(const Material& a, const Material& b)
+{
+    return a.shader == b.shader && a.diffuseTexture == b.diffuseTexture && a.normalmapTexture == b.normalmapTexture &&
+           a.alphaTexture == b.alphaTexture && a.ambientColor == b.ambientColor && a.diffuseColor == b.diffuseColor &&
+           a.specularColor == b.specularColor && a.shininess == b.shininess && a.transparency == b.transparency;
+}
 
 // The tree shader sways the foliage with the wind: the object's own, when it
 // has a tree component, otherwise the global one.
@@ -190,25 +241,27 @@ void setTreeUniforms(RShader* shader, const ShaderUniformLocations& at, SceneObj
 // skipping what the material lacks. Every sampler the shader reads is
 // pointed at a texture of this material: one left alone would read whatever
 // another mesh left on its unit.
-void bindMaterialTextures(RShader* shader, const ShaderUniformLocations& at, const Material& material,
-                          RTexture* neutralTexture)
+unsigned int bindMaterialTextures(RShader* shader, const ShaderUniformLocations& at, const Material& material,
+                                  RTexture* neutralTexture)
 {
+    unsigned int binds = 0;
     if (material.normalmapTexture != nullptr)
-        shader->bindTexture(at.normalmapTexture, material.normalmapTexture);
+        shader->bindTexture(at.normalmapTexture, material.normalmapTexture), ++binds;
     if (material.diffuseTexture != nullptr)
-        shader->bindTexture(at.texture, material.diffuseTexture);
+        shader->bindTexture(at.texture, material.diffuseTexture), ++binds;
     if (material.alphaTexture != nullptr)
-        shader->bindTexture(at.alphaTexture, material.alphaTexture);
+        shader->bindTexture(at.alphaTexture, material.alphaTexture), ++binds;
 
     // Without a diffuse texture the white one leaves the material's colours
     // as they are. The untextured shader has no sampler, and the sky's
     // samples a cube map, which a 2D texture cannot stand in for.
     const bool samplesDiffuse = material.shader != ST_NO_TEXTURE && material.shader != ST_SKY;
     if (material.diffuseTexture == nullptr && samplesDiffuse)
-        shader->bindTexture(at.texture, neutralTexture);
+        shader->bindTexture(at.texture, neutralTexture), ++binds;
     // The alpha texture is read only when there is one; otherwise the
     // diffuse texture's own alpha decides.
     shader->setUniform(at.useAlphaTexture, material.alphaTexture != nullptr ? 1 : 0);
+    return binds;
 }
 
 void setMaterialUniforms(RShader* shader, const ShaderUniformLocations& at, const Material& material,
@@ -253,6 +306,13 @@ Renderer::Renderer(unsigned int screenWidth, unsigned int screenHeight)
     const unsigned char white[4] = {255, 255, 255, 255};
     _neutralTexture = new RTexture2D("", white, TF_RGBA, glm::uvec2(1, 1));
     _neutralTexture->setFiltering(TFM_LINEAR, TFM_LINEAR);
+}
+
+void Renderer::setScreenSize(unsigned int screenWidth, unsigned int screenHeight)
+{
+    _screenWidth = std::max(screenWidth, 1u);
+    _screenHeight = std::max(screenHeight, 1u);
+    glViewport(0, 0, GLsizei(_screenWidth), GLsizei(_screenHeight));
 }
 
 Renderer::~Renderer()
@@ -383,22 +443,78 @@ void Renderer::render(RenderData* data)
     if (data == nullptr)
         return;
     writeLights(data->lights);
+    if (data->mirror != nullptr)
+    {
+        drawMirrorPass(*data);
+        delete data;
+        return;
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (CameraStatic* camera = data->camera)
     {
         const FrameView view{camera->getPosition(), camera->getProjectionMatrix() * camera->getViewMatrix()};
-        drawList(data->renderList, view);
+        drawList(data->renderList, view, _stats);
     }
     delete data;
 }
 
-// Per mesh: its material type's state set and undone around it, then the
-// matrices, the vertex arrays, the textures, the material's values and the
-// draw call. The loop is here rather than around a call per mesh, whose
-// register saving and restoring cost some six instructions per mesh.
-void Renderer::drawList(RenderList& list, const FrameView& view)
+void Renderer::drawMirrorPass(RenderData& data)
 {
+    FBO* target = data.mirror->getTarget();
+    if (target == nullptr || !target->isComplete())
+        return;
+    GLint drawn = 0, read = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    target->bind();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const MirrorView mirror = data.mirror->getView();
+    // The picture is swapped left for right, which turns every face the
+    // other way round: without this the culling would keep the back faces.
+    glFrontFace(GL_CW);
+    RenderStats stats;
+    drawList(data.renderList, FrameView{mirror.eye, mirror.projection * mirror.view}, stats);
+    glFrontFace(GL_CCW);
+    _mirrorStats += stats;
+    ++_mirrorPasses;
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void Renderer::renderMirrors()
+{
+    _mirrorStats = RenderStats();
+    _mirrorPasses = 0;
+    GraphicsManager* graphics = GraphicsManager::getInstance();
+    // One list at a time: a terrain writes its chunks for the list being
+    // made, so each pass is drawn before the next list is asked for.
+    for (Mirror* mirror : graphics->getMirrorsInView())
+        render(graphics->getMirrorRenderData(mirror));
+}
+
+// Per mesh: its material type's state, the matrices, the vertex arrays,
+// the textures, the material's values and the draw call, each set only
+// when it differs from the draw before. Uniforms belong to a program, so a
+// new program sets them all again. The loop is here rather than around a
+// call per mesh, whose register saving and restoring cost some six
+// instructions per mesh.
+void Renderer::drawList(RenderList& list, const FrameView& view, RenderStats& stats)
+{
+    stats = RenderStats();
+    ModelAttributes attributes;
+    CapabilityState capabilities;
+    RShader* currentShader = nullptr;
+    const glm::mat4* currentMatrix = nullptr;  // the object whose matrices are set
+    const Material* currentMaterial = nullptr;
+    VBO* currentVBO = nullptr;
+    bool currentTangents = false;
+    IBO* currentIBO = nullptr;
     for (RenderListElement& element : list)
     {
         RModel* model = element.getModel();
@@ -413,8 +529,15 @@ void Renderer::drawList(RenderList& list, const FrameView& view)
         // again from the shader type after each call into the driver, about a
         // tenth of the work per mesh.
         const ShaderUniformLocations at = _locations[material.shader];
-        shader->enable();
-        const MaterialState state(material.shader);
+        if (shader != currentShader)
+        {
+            shader->enable();
+            currentShader = shader;
+            currentMatrix = nullptr;
+            currentMaterial = nullptr;
+            ++stats.programChanges;
+        }
+        stats.switches += capabilities.want(material.shader);
 
         glm::mat4& modelMatrix = element.getTransformMatrices().transformMatrix;
         if (material.shader == ST_SKY)
@@ -423,23 +546,48 @@ void Renderer::drawList(RenderList& list, const FrameView& view)
             // infinitely far away. The matrix goes into the sky object's own
             // cache, as drawn.
             modelMatrix = glm::translate(glm::mat4(1.0f), view.cameraPosition);
+            currentMatrix = nullptr;
         }
         if (material.shader == ST_TREE)
             setTreeUniforms(shader, at, element.getObject(), view.cameraPosition);
 
-        shader->setUniform(at.mvp, view.viewProjection * modelMatrix);
-        shader->setUniform(at.modelMatrix, modelMatrix);
-        shader->setUniform(at.normalMatrix, element.getTransformMatrices().normalMatrix);
+        if (&modelMatrix != currentMatrix)
+        {
+            shader->setUniform(at.mvp, view.viewProjection * modelMatrix);
+            shader->setUniform(at.modelMatrix, modelMatrix);
+            shader->setUniform(at.normalMatrix, element.getTransformMatrices().normalMatrix);
+            currentMatrix = &modelMatrix;
+        }
 
-        model->getVBO()->bind();
-        VertexAttributes attributes(sizeof(Vertex));
-        addModelAttributes(attributes, material.normalmapTexture != nullptr);
-        bindMaterialTextures(shader, at, material, _neutralTexture);
-        setMaterialUniforms(shader, at, material, view.cameraPosition);
+        const bool tangents = material.normalmapTexture != nullptr;
+        if (model->getVBO() != currentVBO || tangents != currentTangents)
+        {
+            model->getVBO()->bind();
+            attributes.point(tangents);
+            currentVBO = model->getVBO();
+            currentTangents = tangents;
+            ++stats.vertexBufferChanges;
+        }
+        if (currentMaterial == nullptr || !sameLook(*currentMaterial, material))
+        {
+            shader->restartTextureUnits();
+            stats.textureBinds += bindMaterialTextures(shader, at, material, _neutralTexture);
+            setMaterialUniforms(shader, at, material, view.cameraPosition);
+            currentMaterial = &material;
+            ++stats.materialChanges;
+        }
 
-        model->getIBO()->bind();
+        if (model->getIBO() != currentIBO)
+        {
+            model->getIBO()->bind();
+            currentIBO = model->getIBO();
+            ++stats.indexBufferChanges;
+        }
         glDrawElements(model->getPrimitiveType(), static_cast<GLsizei>(mesh->quantumOfVertices), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(mesh->firstVertex) * sizeof(GLuint)));
+        ++stats.drawCalls;
+        if (model->getPrimitiveType() == GL_TRIANGLES)
+            stats.triangles += mesh->quantumOfVertices / 3;
     }
 }
 

@@ -30,21 +30,57 @@ struct ShaderUniformLocations
     int verticesTransformMatrix = -1, texCoordTransformMatrix = -1, color = -1;
 };
 
+// What the last scene pass sent to the graphics card: the work a GPU sees
+// per frame, in draw calls and the state changes between them.
+struct RenderStats
+{
+    size_t drawCalls = 0;
+    size_t triangles = 0;           // submitted, whether or not they reach the screen
+    size_t programChanges = 0;
+    size_t vertexBufferChanges = 0;  // a buffer bound with its attribute pointers
+    size_t indexBufferChanges = 0;
+    size_t materialChanges = 0;      // a material's textures and values set
+    size_t textureBinds = 0;
+    size_t switches = 0;             // blending or face culling turned on or off
+
+    size_t stateChanges() const
+    {
+        return programChanges + vertexBufferChanges + indexBufferChanges + materialChanges + textureBinds + switches;
+    }
+    RenderStats& operator+=(const RenderStats& other)
+    {
+        drawCalls += other.drawCalls;
+        triangles += other.triangles;
+        programChanges += other.programChanges;
+        vertexBufferChanges += other.vertexBufferChanges;
+        indexBufferChanges += other.indexBufferChanges;
+        materialChanges += other.materialChanges;
+        textureBinds += other.textureBinds;
+        switches += other.switches;
+        return *this;
+    }
+};
+
 // Draws a frame in two passes: the scene from the graphics manager's render
-// data, then the on-screen display over it. It owns the lights buffer that
+// data, then the on-screen display over it; before them, when a mirror's
+// glass is in view, each such mirror's picture. It owns the lights buffer that
 // every scene shader reads through the "LightsBlock" uniform block; the
 // shader programs, one per ShaderType, belong to the resource manager.
 //
-// Each special material type changes the global OpenGL state only for its
-// own draw: the sky turns culling off, trees and alpha-tested meshes turn
-// blending off, the GUI pass turns the depth test off; each is restored
-// right after. A frame is drawn in named steps: the lights, then per mesh
-// its material state, matrices, vertex arrays, textures and material values.
+// Each special material type changes the global OpenGL state for its own
+// draws: the sky turns culling off, trees and alpha-tested meshes turn
+// blending off, the GUI pass turns the depth test off. The scene pass sets
+// what each draw needs and changes only what differs from the draw before
+// (program, blending and culling, matrices, vertex arrays, textures and
+// material values), and leaves the base state behind when it ends. A frame
+// is drawn in named steps: the lights, then per mesh its material state,
+// matrices, vertex arrays, textures and material values.
 class Renderer : virtual public RefCounter
 {
 public:
-    // Loads the nine shader programs and makes the lights buffer and the
-    // neutral texture. Needs an initialised OpenGL driver.
+    // Loads the shader programs (the design's nine and the mirror glass's)
+    // and makes the lights buffer and the neutral texture. Needs an
+    // initialised OpenGL driver.
     Renderer(unsigned int screenWidth, unsigned int screenHeight);
     // Releases the lights buffer and the neutral texture; the programs stay
     // with the resource manager.
@@ -53,10 +89,25 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // After the window's drawable area changed: the viewport and the
+    // display's pixel grid follow it. Sides below 1 are taken as 1.
+    void setScreenSize(unsigned int screenWidth, unsigned int screenHeight);
+    unsigned int getScreenWidth() const { return _screenWidth; }
+    unsigned int getScreenHeight() const { return _screenHeight; }
+
     // Writes the active lights, clears the window and draws every mesh of
     // the list in order; then deletes `data`. Without a camera only the
-    // lights are written and the window cleared.
+    // lights are written and the window cleared. A mirror's pass (data with
+    // its mirror set) is drawn from the mirror's view into its picture
+    // instead, front faces wound the other way; what was bound, and the
+    // viewport, are bound again after it.
     void render(RenderData* data);
+    // The pictures of the mirrors whose glass the first camera sees
+    // (GraphicsManager::getMirrorsInView), each from a list of its own made
+    // and drawn in turn. Called before the frame's own list is made: that
+    // list then shows this frame's pictures. Nothing is drawn, and nothing
+    // changes, when no mirror is in view.
+    void renderMirrors();
     // Draws the GUI records in list order, then deletes `list`.
     void renderGUI(std::list<GUIRenderListElement>* list);
 
@@ -64,6 +115,11 @@ public:
     UBO* getLightsUBO() const { return _lightsUBO; }
     // The most lights of each kind the shaders hold, as the programs report.
     unsigned int getLightsCapacity(unsigned int lightType) const;
+    // The last camera pass's work; the mirror passes' work of the last
+    // renderMirrors, all passes together, and how many there were.
+    const RenderStats& getLastFrameStats() const { return _stats; }
+    const RenderStats& getLastMirrorStats() const { return _mirrorStats; }
+    size_t getLastMirrorPasses() const { return _mirrorPasses; }
 
 private:
     // Byte offsets inside the lights block of one light's members, in the
@@ -75,7 +131,8 @@ private:
     void findUniformLocations();
     void findLightsBlockLayout();
     void writeLights(const std::list<Light*>& lights);
-    void drawList(RenderList& list, const FrameView& view);
+    void drawList(RenderList& list, const FrameView& view, RenderStats& stats);
+    void drawMirrorPass(RenderData& data);
 
     std::vector<RShader*> _shaders;
     // Indexed like _shaders.
@@ -92,6 +149,9 @@ private:
     std::array<std::vector<LightOffsets>, 3> _lightOffsets;
     // DirCount, PointCount, SpotCount; -1 when the program lacks them.
     std::array<int, 3> _countOffsets;
+    RenderStats _stats;
+    RenderStats _mirrorStats;
+    size_t _mirrorPasses = 0;
 };
 
 #endif

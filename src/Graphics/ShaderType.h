@@ -13,7 +13,11 @@ enum ShaderType
     ST_GUI = 6,
     ST_LABEL = 7,
     ST_SKY = 8,
-    SHADER_TYPES_COUNT = 9
+    // A mirror's glass: its picture as it stands, unlit (the picture was lit
+    // when it was drawn). Set by the bus on the glass it makes; no material
+    // file names it.
+    ST_MIRROR = 9,
+    SHADER_TYPES_COUNT = 10
 };
 
 #endif

@@ -19,7 +19,9 @@
 #include "Graphics/OGLDriver.h"
 #include "Graphics/RTexture.h"
 #include "Graphics/Renderer.h"
+#include "application/Controls.h"
 #include "application/GameConfig.h"
+#include "application/Joysticks.h"
 #include "application/GameWorld.h"
 #include "application/HiddenContext.h"
 #include "line/Line.h"
@@ -27,6 +29,7 @@
 #include "map/Roads.h"
 #include "resources/DataFile.h"
 #include "resources/DataPath.h"
+#include "resources/FileBytes.h"
 #include "resources/Log.h"
 #include "resources/ResourceManager.h"
 #include "scene/SceneManager.h"
@@ -347,6 +350,24 @@ DataCheckResult checkDataFolder(const std::function<void(const std::string&)>& p
         checking("game.xml");
         ProblemScope scope("game.xml");
         loadGameConfig("game.xml", config);
+    }
+    // The player's controls and pad mappings, when the folder has them: the
+    // check reads them as the game does, but writes no default file.
+    if (exists(kControlsFile))
+    {
+        checking(kControlsFile);
+        Controls controls = defaultControls();
+        loadControls(kControlsFile, controls);
+    }
+    if (exists(kGamepadMappingsFile))
+    {
+        checking(kGamepadMappingsFile);
+        std::vector<unsigned char> bytes;
+        std::string reason;
+        if (readFileBytes(kGamepadMappingsFile, kMaxGamepadMappingsBytes, bytes, reason))
+            checkedGamepadMappings(kGamepadMappingsFile, std::string(bytes.begin(), bytes.end()));
+        else
+            logFileProblem(kGamepadMappingsFile, kGamepadMappingsFile, ": ", reason, "; no mappings are read");
     }
 
     // The worlds below share the resource cache: a texture or model is

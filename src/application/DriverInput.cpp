@@ -89,22 +89,47 @@ void switchEngine(const DriverInput& input)
 
 KeyReader windowKeys(GLFWwindow* window)
 {
-    return [window](int key) { return glfwGetKey(window, key); };
+    // The pause's code is the design's P here; bindings may move it.
+    return [window](int key) { return glfwGetKey(window, key == kPauseKey ? GLFW_KEY_P : key); };
+}
+
+namespace
+{
+void flyCamera(const KeyReader& keys, double dt, CameraFPS* camera)
+{
+    if (camera == nullptr)
+        return;
+    if (pressed(keys, GLFW_KEY_W))
+        camera->moveForward(dt);
+    if (pressed(keys, GLFW_KEY_S))
+        camera->moveBackward(dt);
+    if (pressed(keys, GLFW_KEY_D))
+        camera->strafeRight(dt);
+    if (pressed(keys, GLFW_KEY_A))
+        camera->strafeLeft(dt);
+}
+}  // namespace
+
+void readAnalogInput(const KeyReader& keys, const AnalogDrive& drive, double dt, const DriverInput& input)
+{
+    flyCamera(keys, dt, input.camera);
+    Bus* bus = input.bus;
+    if (bus == nullptr || lineDrives(input))
+        return;
+    bus->steerTo(drive.steer);
+    if (drive.throttle > 0.0f)
+        bus->holdAccelerator(drive.throttle);
+    else
+        bus->idle();
+    if (drive.brake > 0.0f)
+        bus->holdBrake(drive.brake);
+    else
+        bus->brakeOff();
 }
 
 void readInput(const KeyReader& keys, double dt, const DriverInput& input)
 {
-    if (input.camera != nullptr)
-    {
-        if (pressed(keys, GLFW_KEY_W))
-            input.camera->moveForward(dt);
-        if (pressed(keys, GLFW_KEY_S))
-            input.camera->moveBackward(dt);
-        if (pressed(keys, GLFW_KEY_D))
-            input.camera->strafeRight(dt);
-        if (pressed(keys, GLFW_KEY_A))
-            input.camera->strafeLeft(dt);
-    }
+    flyCamera(keys, dt, input.camera);
 
     Bus* bus = input.bus;
     if (bus == nullptr || lineDrives(input))
@@ -184,7 +209,7 @@ bool switchKeys(const KeyReader& keys, const DriverInput& input)
     if (pressed(keys, GLFW_KEY_0))
         switchEngine(input);
     // P both turns the spot light (above) and pauses or resumes the world.
-    if (input.physics != nullptr && pressed(keys, GLFW_KEY_P))
+    if (input.physics != nullptr && pressed(keys, kPauseKey))
     {
         if (input.physics->isRunning())
             input.physics->stop();

@@ -26,6 +26,11 @@ struct DriverInput
     LineService* line = nullptr;       // the bus line: its autopilot (T) and choice (N)
 };
 
+// The pause's own code, beyond GLFW's keys: P works it by default as the
+// design has it, and the controls file can bind it apart from the spot
+// light's P.
+constexpr int kPauseKey = 1000;
+
 // The state of one key as glfwGetKey reports it (GLFW_PRESS or
 // GLFW_RELEASE). Tests pass their own.
 using KeyReader = std::function<int(int key)>;
@@ -38,6 +43,18 @@ KeyReader windowKeys(GLFWwindow* window);
 // brake, and B, the brake pedal pressed right down), with the step's length
 // in seconds.
 void readInput(const KeyReader& keys, double dt, const DriverInput& input);
+
+// The analog path, taken instead of readInput while a gamepad or joystick
+// is in use: the camera keys as there, the steering set to `steer` (-1 full
+// left to 1 full right), the accelerator held at `throttle` and the brake
+// pedal at `brake` (0 to 1), in the design's order (the brake wins).
+struct AnalogDrive
+{
+    float steer = 0.0f;
+    float throttle = 0.0f;
+    float brake = 0.0f;
+};
+void readAnalogInput(const KeyReader& keys, const AnalogDrive& drive, double dt, const DriverInput& input);
 
 // On every key event (press, repeat or release of any key): every switching
 // key that is down at that moment acts, in a fixed order, so a held key acts

@@ -1,5 +1,8 @@
 #include "application/GameConfig.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <tinyxml2.h>
@@ -64,6 +67,55 @@ void readLine(const DataFile& file, const tinyxml2::XMLElement& element, GameCon
     }
 }
 
+bool isPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// What a player writes wrong here costs no more than telemetry: each part
+// that is refused stays off, and the game drives on.
+void readTelemetry(const DataFile& file, const tinyxml2::XMLElement& element, TelemetrySettings& telemetry)
+{
+    telemetry = TelemetrySettings{};
+    if (const char* udp = element.Attribute("udp"))
+    {
+        std::string reason;
+        // The reason quotes the text: only one that could be an address is
+        // echoed, never line breaks or whatever else the attribute holds.
+        const std::string text = udp;
+        const bool printable = text.size() <= 64 && text.find_first_not_of("0123456789.:abcdefghijklmnopqrstuvwxyz"
+                                                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ-") ==
+                                                         std::string::npos;
+        if (parseTelemetryAddress(text, telemetry.address, reason))
+            telemetry.sendUdp = true;
+        else if (printable)
+            file.report("Telemetry udp: ", reason, "; no telemetry is sent");
+        else
+            file.report("Telemetry udp is not a loopback address and port; no telemetry is sent");
+    }
+    if (const char* id = element.Attribute("id"))
+    {
+        const std::string text = id;
+        char* end = nullptr;
+        const long long value = std::strtoll(id, &end, 10);
+        if (!text.empty() && *end == '\0' && value >= INT32_MIN && value <= INT32_MAX)
+        {
+            telemetry.sendsId = true;
+            telemetry.id = static_cast<int32_t>(value);
+        }
+        else
+            file.report("Telemetry id is not a 32-bit integer; the datagrams go without one");
+    }
+    if (const char* csv = element.Attribute("csv"))
+    {
+        if (isPlainFileName(csv))
+            telemetry.csvName = csv;
+        else
+            file.report("Telemetry csv is not a plain file name (the file goes into output/); no telemetry file is written");
+    }
+}
+
 }  // namespace
 
 bool loadGameConfig(const std::string& fileName, GameConfig& config)
@@ -94,6 +146,10 @@ bool loadGameConfig(const std::string& fileName, GameConfig& config)
         else if (std::strcmp(name, "Line") == 0)
         {
             readLine(file, *element, read);
+        }
+        else if (std::strcmp(name, "Telemetry") == 0)
+        {
+            readTelemetry(file, *element, read.telemetry);
         }
     }
     config = read;

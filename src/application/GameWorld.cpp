@@ -1,5 +1,6 @@
 #include "application/GameWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -264,6 +265,27 @@ void showLineBoard(const Display& display, const LineService* line, const Bus* b
     display.lineBoard->show(readings);
 }
 
+GearShown gearShown(const Gearbox* gearbox)
+{
+    GearShown shown;
+    if (gearbox == nullptr)
+        return shown;
+    if (gearbox->isAutomatic())
+    {
+        static const char* const selectors[] = {"R", "N", "D"};
+        shown.selector = selectors[gearbox->getSelector()];
+        shown.gear = gearbox->getForwardGear();
+        shown.signedGear = gearbox->getSelector() == SEL_R ? -1 : (gearbox->getSelector() == SEL_D ? shown.gear : 0);
+    }
+    else if (gearbox->getCurrentGear() != 1)
+    {
+        const bool reverse = gearbox->getCurrentGear() == 0;
+        shown.selector = reverse ? "R" : std::to_string(gearbox->getForwardGear());
+        shown.signedGear = reverse ? -1 : gearbox->getForwardGear();
+    }
+    return shown;
+}
+
 void showDashboard(const Display& display, const Bus* bus, bool stopRequest)
 {
     if (display.dashboard == nullptr)
@@ -273,17 +295,9 @@ void showDashboard(const Display& display, const Bus* bus, bool stopRequest)
     if (bus != nullptr)
     {
         readings.speedKmh = bus->getSpeed() * 3.6f;
-        if (const Gearbox* gearbox = bus->getGearbox())
-        {
-            static const char* const selectors[] = {"R", "N", "D"};
-            if (gearbox->isAutomatic())
-            {
-                readings.selector = selectors[gearbox->getSelector()];
-                readings.gear = gearbox->getForwardGear();
-            }
-            else if (gearbox->getCurrentGear() != 1)
-                readings.selector = gearbox->getCurrentGear() == 0 ? "R" : std::to_string(gearbox->getForwardGear());
-        }
+        const GearShown gear = gearShown(bus->getGearbox());
+        readings.selector = gear.selector;
+        readings.gear = gear.gear;
         if (const Engine* engine = bus->getEngine())
             readings.rpm = engine->getCurrentRPM();
         readings.stopBrake = bus->isStopBrakeOn();
@@ -297,6 +311,23 @@ void showDashboard(const Display& display, const Bus* bus, bool stopRequest)
     }
     readings.stopRequest = stopRequest;
     display.dashboard->show(readings);
+}
+
+void resizeWorld(GameWorld& world, int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (world.renderer != nullptr)
+        world.renderer->setScreenSize(unsigned(width), unsigned(height));
+    for (CameraStatic* camera : GraphicsManager::getInstance()->getCameras())
+        camera->setWindowDimensions(width, height);
+    Display& display = world.display;
+    if (display.logo != nullptr && display.logo->getTexture() != nullptr)
+        display.logo->setPosition(0.0f, float(height) - float(display.logo->getTexture()->getSize().y) / 2.0f, 0.0f);
+    if (display.title != nullptr)
+        display.title->setPosition(10.0f, float(height - 20), 0.0f);
+    if (display.dashboard != nullptr)
+        display.dashboard->layout(width);
 }
 
 void showReadouts(const Display& display, const Bus* bus, std::stringstream& readout)
@@ -324,7 +355,9 @@ void showReadouts(const Display& display, const Bus* bus, std::stringstream& rea
 
 void drawFrame(GameWorld& world)
 {
-    // The renderer deletes both lists.
+    // The mirrors' pictures first, so that the scene shows this frame's. The
+    // renderer deletes every list.
+    world.renderer->renderMirrors();
     world.renderer->render(GraphicsManager::getInstance()->getRenderData());
     world.renderer->renderGUI(world.display.gui->getGUIRenderList());
 }

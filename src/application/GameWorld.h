@@ -157,12 +157,29 @@ void updateAfterSteps(GameWorld& world);
 void showDashboard(const Display& display, const Bus* bus, bool stopRequest = false);
 // The line's display from the line driven (none: an empty board).
 void showLineBoard(const Display& display, const LineService* line, const Bus* bus);
+// The selector and gear as the dashboard shows them: an automatic's "R",
+// "N" or "D" with its forward gear, a manual's gear ("R", "N", "1"...).
+// `signedGear` is the same as one number: -1 reverse, 0 neutral, 1 first.
+struct GearShown
+{
+    std::string selector = "N";
+    int gear = 0;  // the automatic's forward gear in D, 0 otherwise
+    int signedGear = 0;
+};
+class Gearbox;
+GearShown gearShown(const Gearbox* gearbox);
 
+// After the window's drawable area changed to `width` x `height` pixels:
+// the renderer's viewport, every camera's aspect (the picture keeps its
+// proportions) and the display's corners (the logo and the title at the top
+// left, the read-outs at the bottom left, the dashboard at the bottom right).
+void resizeWorld(GameWorld& world, int width, int height);
 // The four read-outs, each a prefix and a float in the stream's default
 // format: gear ratio, engine speed, throttle and torque. A bus without its
 // gearbox or engine shows 0.
 void showReadouts(const Display& display, const Bus* bus, std::stringstream& readout);
-// The scene, then the display on top (the renderer frees both lists).
+// The pictures of the mirrors in view, the scene, then the display on top
+// (the renderer frees every list).
 void drawFrame(GameWorld& world);
 
 // The shutdown after the physics world has stopped: one reference each to

@@ -1,24 +1,41 @@
 #include "application/Simulator.h"
 
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <sstream>
 
+#include "Graphics/Screenshot.h"
 #include "application/Window.h"
 #include "Graphics/CameraFPS.h"
 #include "Graphics/OGLDriver.h"
 #include "gui/Label.h"
+#include "resources/Log.h"
+#include "resources/OutputFolder.h"
 
 namespace
 {
+
+// The window's own keys, pressed during the last event poll: F11 full screen
+// and back, F12 a screenshot. They act on the window, not on the bus, and
+// are taken at the end of the frame (runFrame).
+struct WindowKeyPresses
+{
+    bool fullScreen = false;
+    bool screenshot = false;
+} windowKeyPresses;
 
 // Runs for every key event while the window polls its events: every
 // switching key that is down acts (see switchKeys). The window carries the
 // driver's input of its simulator.
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods)
 {
-    const auto* input = static_cast<const DriverInput*>(glfwGetWindowUserPointer(window));
-    if (input != nullptr && switchKeys(windowKeys(window), *input))
-        glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if (action == GLFW_PRESS && key == GLFW_KEY_F11)
+        windowKeyPresses.fullScreen = true;
+    if (action == GLFW_PRESS && key == GLFW_KEY_F12)
+        windowKeyPresses.screenshot = true;
+    if (auto* simulator = static_cast<Simulator*>(glfwGetWindowUserPointer(window)))
+        simulator->switchEvent();
 }
 
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods)
@@ -34,7 +51,9 @@ Simulator::~Simulator()
 
 void Simulator::readConfig(const std::string& fileName)
 {
+    _configFile = fileName;
     loadGameConfig(fileName, _config);
+    _controls.setControls(readOrCreateControls());
 }
 
 bool Simulator::openWindow()
@@ -52,7 +71,9 @@ bool Simulator::openWindow()
     }
     _window->setWindowTitle(kGameTitle);
 
-    glfwSetWindowUserPointer(_window->getWindow(), &_driverInput);
+    glfwSetWindowUserPointer(_window->getWindow(), this);
+    loadGamepadMappings();
+    _controls.setJoysticks(&_joystickReader);
     glfwSetKeyCallback(_window->getWindow(), keyCallback);
     glfwSetMouseButtonCallback(_window->getWindow(), mouseButtonCallback);
     glfwSetInputMode(_window->getWindow(), GLFW_CURSOR, GLFW_CURSOR_DISABLED);
@@ -71,6 +92,7 @@ void Simulator::buildWorld(const StartupPhaseCallback& phaseDone)
 {
     ::buildWorld(_world, _config, phaseDone);
     _driverInput = _world.driverInput();
+    _telemetry.open(_config.telemetry, _config.busModel, _configFile);
 }
 
 void Simulator::startRunning()
@@ -125,20 +147,161 @@ void Simulator::runFrame()
     _lastFrameTime = now;
 
     lookWithMouse();
-    const KeyReader keys = windowKeys(_window->getWindow());
-    runSimulationSteps(frameTime, [&](float dt) {
-        readInput(keys, dt, _driverInput);
-        simulationStep(_world, dt);
-    });
+    if (_player != nullptr)
+        replaySteps(frameTime);
+    else
+        driveSteps(frameTime);
     updateAfterSteps(_world);
+    _telemetry.frame(_world.bus);
     drawFrame(_world);
+    if (windowKeyPresses.screenshot)
+    {
+        windowKeyPresses.screenshot = false;
+        takeScreenshot();
+    }
 
     _window->swapBuffers();
     _window->updateEvents();
+    if (windowKeyPresses.fullScreen)
+    {
+        windowKeyPresses.fullScreen = false;
+        _window->toggleFullScreen();
+    }
+    int width = 0;
+    int height = 0;
+    if (_window->takeNewSize(width, height))
+    {
+        resizeWorld(_world, width, height);
+        // Mouse look measures from the new centre: the pointer goes there,
+        // or the next frame would turn the view by the centre's move.
+        glfwSetCursorPos(_window->getWindow(), width / 2, height / 2);
+    }
+}
+
+void Simulator::takeScreenshot()
+{
+    // Named by the local time, numbered within the second.
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string reason;
+    std::string path;
+    for (int n = 0; path.empty() && n < 100; ++n)
+    {
+        const std::string name = std::string("screenshot-") + stamp + (n == 0 ? "" : "-" + std::to_string(n)) + ".png";
+        path = outputFilePath(name, reason);
+        if (path.empty())
+            break;
+        std::error_code error;
+        if (std::filesystem::exists(path, error))
+            path.clear();
+    }
+    if (path.empty())
+    {
+        logError("Screenshot not taken: ", reason.empty() ? "too many this second" : reason);
+        return;
+    }
+    if (saveScreenshot(_window->getWidth(), _window->getHeight(), path, reason))
+        logLine("Screenshot: ", path);
+    else
+        logError("Screenshot not taken: ", path, " ", reason);
+}
+
+void Simulator::driveSteps(double frameTime)
+{
+    // The buttons act as keys do, at the event of their change.
+    if (_controls.poll())
+        switchEvent();
+    const KeyReader keys = _controls.keys(windowKeys(_window->getWindow()));
+    runSimulationSteps(frameTime, [&](float dt) {
+        const bool analog = _controls.analogInUse();
+        AnalogDrive drive;
+        if (analog)
+        {
+            drive = _controls.analogDrive(keys, dt, _world.bus);
+            readAnalogInput(keys, drive, dt, _driverInput);
+        }
+        else
+            readInput(keys, dt, _driverInput);
+        _recorder.step(dt, actionsDown(keys), analog, drive);
+        simulationStep(_world, dt);
+        _telemetry.step(_world.bus, dt);
+    });
+}
+
+void Simulator::replaySteps(double frameTime)
+{
+    // The recorded steps as the clock reaches them: a frame takes those
+    // whose time has come, so the drive runs at its recorded pace.
+    _replayClock += frameTime;
+    while (!_player->done() && _player->nextStep() <= _replayClock)
+    {
+        const float dt = _player->input(_driverInput);
+        _replayClock -= dt;
+        simulationStep(_world, dt);
+        _telemetry.step(_world.bus, dt);
+    }
+    if (_player->done() && _window->isOpened())
+    {
+        _player->finish(_driverInput);
+        _replayMatched = reportReplayEnd(_recording, _world.bus);
+        _window->setCloseFlag();
+    }
+}
+
+bool Simulator::recordTo(const std::string& path, unsigned int seed)
+{
+    Recording header;
+    header.map = _config.mapName;
+    header.bus = _config.busModel;
+    header.seed = seed;
+    std::string reason;
+    if (!_recorder.open(path, header, reason))
+    {
+        logError("Recording ", path, ": ", reason, "; nothing is recorded");
+        return false;
+    }
+    _recordingPath = path;
+    logLine("Recording the drive to ", path);
+    return true;
+}
+
+void Simulator::replay(const Recording& recording)
+{
+    _recording = recording;
+    _config.mapName = recording.map;
+    _config.busModel = recording.bus;
+    _player.reset(new ReplayPlayer(_recording));
+    _replayClock = 0.0;
+}
+
+void Simulator::switchEvent()
+{
+    if (_window == nullptr)
+        return;
+    const KeyReader keys = _controls.keys(windowKeys(_window->getWindow()));
+    if (_player != nullptr)
+    {
+        // A replay is not driven: only Escape counts, to leave it early.
+        if (keys(GLFW_KEY_ESCAPE) == GLFW_PRESS)
+            glfwSetWindowShouldClose(_window->getWindow(), GLFW_TRUE);
+        return;
+    }
+    _recorder.event(actionsDown(keys));
+    if (switchKeys(keys, _driverInput))
+        glfwSetWindowShouldClose(_window->getWindow(), GLFW_TRUE);
 }
 
 void Simulator::shutDown()
 {
+    if (_player != nullptr && !_player->done() && _running)
+        logLine("Replay: the window was closed before the drive's end; it was not replayed to the end");
+    if (_recorder.isOpen())
+    {
+        const BusPose pose = busPoseOf(_world.bus);
+        logLine("Recorded ", _recorder.stepCount(), " steps to ", _recordingPath, "; the bus ends at ", poseText(pose));
+        _recorder.finish(pose);
+    }
     if (_running)
     {
         stopPhysics(_world);

@@ -79,11 +79,26 @@ std::array<uint8_t, kOutGaugeSize> encodeOutGauge(const TelemetryState& state, c
         on |= kLightRightIndicator | kLightAnyIndicator;
     if (!state.engineRunning)
         on |= kLightBattery;
-    putU32(&d[40], kBusLights);
-    putU32(&d[44], on);
+    uint32_t has = kBusLights;
+    if (!state.hasHeadlights)
+        has &= ~kLightFullBeam;
+    if (!state.hasEngine)
+        has &= ~kLightBattery;
+    putU32(&d[40], has);
+    putU32(&d[44], on & has);
     putF32(&d[48], unit(state.throttle));
     putF32(&d[52], unit(state.brake));
     // Clutch, the two display texts: none.
+    return d;
+}
+
+std::array<uint8_t, kOutGaugeSizeWithId> encodeOutGauge(const TelemetryState& state, const std::string& car,
+                                                       int32_t id)
+{
+    std::array<uint8_t, kOutGaugeSizeWithId> d{};
+    const std::array<uint8_t, kOutGaugeSize> plain = encodeOutGauge(state, car);
+    std::copy(plain.begin(), plain.end(), d.begin());
+    putU32(&d[kOutGaugeSize], static_cast<uint32_t>(id));
     return d;
 }
 
@@ -152,14 +167,27 @@ bool OutGaugeSender::open(const TelemetryAddress& address, std::string& reason)
     return true;
 }
 
+void OutGaugeSender::setId(int32_t id)
+{
+    _sendsId = true;
+    _id = id;
+}
+
 void OutGaugeSender::send(const TelemetryState& state, const std::string& car)
 {
     if (_socket < 0)
         return;
-    const std::array<uint8_t, kOutGaugeSize> datagram = encodeOutGauge(state, car);
     sockaddr_in target{};
     std::memcpy(&target, _addressBytes, sizeof target);
     // Nobody listening is no error for the game: the datagram is lost.
+    if (_sendsId)
+    {
+        const auto datagram = encodeOutGauge(state, car, _id);
+        (void)sendto(_socket, datagram.data(), datagram.size(), MSG_DONTWAIT,
+                     reinterpret_cast<const sockaddr*>(&target), sizeof target);
+        return;
+    }
+    const auto datagram = encodeOutGauge(state, car);
     (void)sendto(_socket, datagram.data(), datagram.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&target),
                  sizeof target);
 }

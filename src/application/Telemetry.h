@@ -25,13 +25,21 @@ struct TelemetryState
     bool leftIndicator = false;
     bool rightIndicator = false;
     bool engineRunning = false;
+    // The lamps the bus has: a bus without headlights or without an engine
+    // leaves full beam or the battery lamp out of what it reports.
+    bool hasHeadlights = true;
+    bool hasEngine = true;
 };
 
 // The 92-byte OutGauge datagram of a state: little-endian, packed; `car` is
 // the short vehicle name (four bytes at most are sent), km/h asked of the
-// receiver, fields a bus does not have 0.
+// receiver, fields a bus does not have 0 and left out of the lamps it has.
 constexpr size_t kOutGaugeSize = 92;
 std::array<uint8_t, kOutGaugeSize> encodeOutGauge(const TelemetryState& state, const std::string& car);
+// The same followed by the optional id the user set: 96 bytes.
+constexpr size_t kOutGaugeSizeWithId = 96;
+std::array<uint8_t, kOutGaugeSizeWithId> encodeOutGauge(const TelemetryState& state, const std::string& car,
+                                                       int32_t id);
 
 // The address datagrams go to. Only this machine: an IPv4 loopback address
 // (127.x.x.x) or "localhost", and a port of 1 to 65535.
@@ -58,10 +66,14 @@ public:
     // False, with the reason, when no socket can be made.
     bool open(const TelemetryAddress& address, std::string& reason);
     bool isOpen() const { return _socket >= 0; }
+    // Each datagram carries the id from now on (96 bytes instead of 92).
+    void setId(int32_t id);
     void send(const TelemetryState& state, const std::string& car);
 
 private:
     int _socket = -1;
+    bool _sendsId = false;
+    int32_t _id = 0;
     uint8_t _addressBytes[16] = {};  // a sockaddr_in, kept opaque here
 };
 

@@ -50,7 +50,9 @@ bool Window::createWindow(int width, int height, int posX, int posY)
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_RESIZABLE, GL_FALSE);
+    // The player may resize it; the picture and the display follow
+    // (resizeWorld).
+    glfwWindowHint(GLFW_RESIZABLE, GL_TRUE);
 
     _window = glfwCreateWindow(width, height, _title.c_str(), nullptr, nullptr);
     if (_window == nullptr)
@@ -96,6 +98,46 @@ void Window::setWindowSize(int width, int height)
     _height = height;
     if (_window != nullptr)
         glfwSetWindowSize(_window, width, height);
+}
+
+void Window::toggleFullScreen()
+{
+    if (_window == nullptr)
+        return;
+    if (glfwGetWindowMonitor(_window) != nullptr)
+    {
+        glfwSetWindowMonitor(_window, nullptr, _windowedX, _windowedY, _windowedWidth, _windowedHeight, GLFW_DONT_CARE);
+        return;
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr)
+        return;
+    glfwGetWindowPos(_window, &_windowedX, &_windowedY);
+    glfwGetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    glfwSetWindowMonitor(_window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}
+
+bool Window::isFullScreen() const
+{
+    return _window != nullptr && glfwGetWindowMonitor(_window) != nullptr;
+}
+
+bool Window::takeNewSize(int& width, int& height)
+{
+    if (_window == nullptr)
+        return false;
+    int w = 0;
+    int h = 0;
+    glfwGetFramebufferSize(_window, &w, &h);
+    // A minimised window has no pixels: keep the last size until it is back.
+    if (w < 1 || h < 1 || (w == _width && h == _height))
+        return false;
+    _width = w;
+    _height = h;
+    width = w;
+    height = h;
+    return true;
 }
 
 void Window::swapBuffers()

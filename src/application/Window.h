@@ -7,7 +7,7 @@
 #include <GLFW/glfw3.h>
 
 // The program's one window and its OpenGL 3.3 core context (4x
-// multisampling, fixed size). Input callbacks are registered directly on the
+// multisampling). The player may resize it or switch it to full screen. Input callbacks are registered directly on the
 // handle from getWindow().
 class Window
 {
@@ -28,13 +28,20 @@ public:
 
     void setWindowTitle(std::string title);
     void setWindowSize(int width, int height);
+    // Full screen on the primary monitor at its own mode, and back to the
+    // window as it was.
+    void toggleFullScreen();
+    bool isFullScreen() const;
+    // True once after the drawable area changed size (a resize, full screen
+    // and back), with the new size, which getWidth and getHeight then give.
+    bool takeNewSize(int& width, int& height);
     void swapBuffers();
     // Polls events; the key callback runs inside this call.
     void updateEvents();
     bool isOpened() const;
     void setCloseFlag();
 
-    // The sizes last requested, not what the system granted.
+    // The size last requested or, after takeNewSize, the drawable area's.
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     GLFWwindow* getWindow() const { return _window; }
@@ -60,6 +67,11 @@ private:
     int _positionX;
     int _positionY;
     std::string _title;
+    // Where the window stood before it went full screen.
+    int _windowedX = 0;
+    int _windowedY = 0;
+    int _windowedWidth = 0;
+    int _windowedHeight = 0;
 };
 
 #endif

@@ -42,28 +42,37 @@ float textWidth(const RFont* font, const char* text, float scale)
 Dashboard::Dashboard(GUIManager* gui, RFont* font, int width)
 {
     // Right-aligned by a fixed width: the row of lamps is the widest line.
-    float rowWidth = 0.0f;
-    for (const LampLook& look : kLamps)
-        rowWidth += textWidth(font, look.text, kLampScale) + kLampGap;
-    const float left = static_cast<float>(width) - rowWidth - 10.0f;
+    for (int i = 0; i < DL_COUNT; ++i)
+    {
+        _lampWidths[i] = textWidth(font, kLamps[i].text, kLampScale);
+        _rowWidth += _lampWidths[i] + kLampGap;
+    }
 
     _speed = gui->addLabel(font, "0 km/h");
     _speed->setColor(glm::vec4(1.0f));
     _speed->scale(1.1f, 1.1f);
-    _speed->setPosition(left, 62.0f, 0.0f);
     _gear = gui->addLabel(font, "N");
     _gear->setColor(glm::vec4(1.0f));
     _gear->scale(0.6f, 0.6f);
-    _gear->setPosition(left, 38.0f, 0.0f);
-
-    float x = left;
     for (int i = 0; i < DL_COUNT; ++i)
     {
         _lamps[i] = gui->addLabel(font, kLamps[i].text);
         _lamps[i]->setColor(kDim);
         _lamps[i]->scale(kLampScale, kLampScale);
+    }
+    layout(width);
+}
+
+void Dashboard::layout(int width)
+{
+    const float left = static_cast<float>(width) - _rowWidth - 10.0f;
+    _speed->setPosition(left, 62.0f, 0.0f);
+    _gear->setPosition(left, 38.0f, 0.0f);
+    float x = left;
+    for (int i = 0; i < DL_COUNT; ++i)
+    {
         _lamps[i]->setPosition(x, 12.0f, 0.0f);
-        x += textWidth(font, kLamps[i].text, kLampScale) + kLampGap;
+        x += _lampWidths[i] + kLampGap;
     }
 }
 

@@ -53,6 +53,9 @@ public:
     Dashboard(GUIManager* gui, RFont* font, int width);
 
     void show(const DashboardReadings& readings);
+    // Puts the labels in the lower right corner of a display `width` pixels
+    // wide (after the window is resized).
+    void layout(int width);
 
     Label* getSpeedLabel() const { return _speed; }
     Label* getGearLabel() const { return _gear; }
@@ -61,6 +64,8 @@ public:
     bool isLit(DashboardLamp lamp) const;
 
 private:
+    float _rowWidth = 0.0f;
+    float _lampWidths[DL_COUNT] = {};
     Label* _speed = nullptr;
     Label* _gear = nullptr;
     Label* _lamps[DL_COUNT] = {};

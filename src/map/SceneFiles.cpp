@@ -18,6 +18,7 @@
 #include "Graphics/RenderObject.h"
 #include "map/Roads.h"
 #include "map/Terrain.h"
+#include "map/TerrainChunks.h"
 #include "physics/CollisionGroups.h"
 #include "physics/PhysicalBodyBox.h"
 #include "physics/PhysicalBodyBvtTriangleMesh.h"
@@ -161,7 +162,7 @@ void SceneManager::loadTerrain(const XMLElement* terrain, const std::string& map
                        " gave no model; the map has no ground");
         return;
     }
-    addGroundObject("terrain", model);
+    addGroundObject("terrain", model, true);
 }
 
 void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
@@ -225,7 +226,7 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
     _roadCentreLines.emplace(name, segments);
 }
 
-void SceneManager::addGroundObject(const std::string& name, Model* model)
+void SceneManager::addGroundObject(const std::string& name, Model* model, bool chunked)
 {
     RModel* rmodel = new RModel("", model);
     // The RModel has taken the arrays and buffers; the emptied Model holds
@@ -233,7 +234,8 @@ void SceneManager::addGroundObject(const std::string& name, Model* model)
     delete model;
     _generatedModels.emplace_back(rmodel);
 
-    RenderObject* renderObject = GraphicsManager::getInstance()->addRenderObject(new RenderObject(rmodel));
+    RenderObject* renderObject = GraphicsManager::getInstance()->addRenderObject(
+        chunked ? createTerrainRenderObject(rmodel) : new RenderObject(rmodel));
     SceneObject* object = addSceneObject(name);
     PhysicalBody* body = nullptr;
     if (_physicsManager != nullptr)

@@ -126,7 +126,9 @@ private:
     }
     // The terrain's or a road's scene object: the model shown and given a
     // triangle-mesh body of the ground group. Takes the model.
-    void addGroundObject(const std::string& name, Model* model);
+    // `chunked`: drawn as terrain chunks with levels of detail (the body
+    // keeps the whole mesh).
+    void addGroundObject(const std::string& name, Model* model, bool chunked = false);
     // The body a "physics" component asks for, in the world but not yet
     // attached; null for unknown kinds.
     PhysicalBody* createObjectBody(const tinyxml2::XMLElement* component, RModel* model);

@@ -176,6 +176,7 @@ void Bus::loadXMLdata(std::string name)
             _sceneObject->addComponent(sound);
     }
 
+    std::vector<const tinyxml2::XMLElement*> mirrors;
     for (const tinyxml2::XMLElement* element = object->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement())
     {
@@ -209,7 +210,10 @@ void Bus::loadXMLdata(std::string name)
             readIndicators(element);
         else if (std::strcmp(elementName, "passengers") == 0)
             readPassengers(element);
+        else if (std::strcmp(elementName, "mirror") == 0)
+            mirrors.push_back(element);
     }
+    readMirrors(mirrors);
 
     // Wheels and doors before the body have said so one by one; this says
     // what the bus as a whole lacks.

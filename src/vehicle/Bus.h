@@ -14,6 +14,7 @@ class Door;
 class Engine;
 class Gearbox;
 class Light;
+class Mirror;
 class PhysicalBodyConvexHull;
 class PhysicalBodyCylinder;
 class PhysicsManager;
@@ -114,9 +115,10 @@ enum Indicator
 // Shared with an intrusive count: released with drop(), before the scene
 // manager is destroyed.
 //
-// Two files: Bus.cpp reads the configuration and assembles the bus;
-// BusDriving.cpp is the driving half (controls, per-step forces, steering,
-// lights, doors).
+// Bus.cpp reads the configuration and assembles the bus; BusDriving.cpp is
+// the driving half (controls, per-step forces, steering, lights, doors);
+// BusCityBus.cpp, BusFittings.cpp and BusMirrors.cpp hold the parts beyond
+// the design.
 class Bus : virtual public RefCounter
 {
 public:
@@ -136,6 +138,10 @@ public:
     const Wheel* getWheel(size_t index) const { return index < _wheels.size() ? _wheels[index] : nullptr; }
     PhysicalBodyConvexHull* getChassisBody() const { return _chassisBody; }
     SceneObject* getSteeringWheelObject() const { return _steeringWheelObject; }
+    // The exterior mirrors, each on a scene object of its own, a child of
+    // the bus's; the graphics manager owns them.
+    size_t getMirrorCount() const { return _mirrors.size(); }
+    Mirror* getMirror(size_t index) const { return index < _mirrors.size() ? _mirrors[index] : nullptr; }
     float getMaxSteerAngle() const { return _maxSteerAngle; }
 
     // Driver controls. `accelerate` and `brakeOn` each clear the other.
@@ -155,12 +161,13 @@ public:
     // The brake pedal pressed right down (the design's brake for a bus
     // without `brakes`).
     void fullBrake();
-    float getBrakePedal() const { return _brakePedal; }
-    // The brake pedal held at `pedal` (0..1) in this step, as an analogue
-    // pedal is: it moves there at the rate the brake key moves it and comes
-    // up as it does. A bus without `brakes` brakes fully at any pedal above
-    // 0, and 0 takes the brake off.
+    // The brake pedal held at `pedal` (0..1) by an analog pedal in this
+    // step: graded brakes' pedal stands there at once, the design's brake
+    // damps the wheels by that share of their brake force.
     void holdBrake(float pedal);
+    float getBrakePedal() const { return _brakePedal; }
+    // Whether a brake key or pedal is applied now (the design's brake state).
+    bool isBraking() const { return _brake; }
 
     // Speed along the bus's heading, metres per second (negative backwards).
     float getSpeed() const;
@@ -173,12 +180,17 @@ public:
     // Moves each steered wheel one step towards straight ahead; it does not
     // stop at 0 but alternates round it under continued centring.
     void centerSteringWheel(float dt);
+    // The steering set straight to `value` of full lock (-1 left to 1
+    // right), as a wheel or a stick holds it; the steering wheel turns with
+    // it by the same gearing as turnLeft and turnRight.
+    void steerTo(float value);
 
     // Switching an empty set of lights changes nothing, not even the switch.
     void setIsEnableLights(bool enable);
     bool isEnableLights() const { return _isEnableLights; }
     void setIsEnableHeadlights(bool enable);
     bool isEnableHeadlights() const { return _isEnableHeadlights; }
+    bool hasHeadlights() const { return !_headlights.empty(); }
 
     // Opens the closed and closes the open doors of the group. With a stop
     // brake, no door opens above its speed: the request is refused (a lamp
@@ -247,6 +259,9 @@ private:
     void readKneeling(const tinyxml2::XMLElement* element);
     void readIndicators(const tinyxml2::XMLElement* element);
     void readPassengers(const tinyxml2::XMLElement* element);
+    // The `mirror` elements, after every other element (BusMirrors.cpp).
+    void readMirrors(const std::vector<const tinyxml2::XMLElement*>& elements);
+    void readMirror(const tinyxml2::XMLElement* element, const std::string& file);
     // A sound of the bus folder on a scene object of its own, a child of
     // the bus at `position`; null for a silent bus or no file.
     SoundComponent* addBusSound(const char* file, const std::string& objectName, glm::vec3 position);
@@ -314,7 +329,7 @@ private:
     KneelingFigures _kneeling;
     PassengerFigures _passengers;
     bool _fullBrake = false;
-    float _brakeTarget = -1.0f;  // the analogue pedal's travel; negative while the keys work the pedal
+    float _brakeRequest = -1.0f;  // an analog pedal's travel; -1 for the keys
     float _brakePedal = 0.0f;
     bool _brakeHold = false;  // the foot brake holds the wheels at standstill
     bool _stopBrake = false;
@@ -332,6 +347,7 @@ private:
     SoundComponent* _kneelSound = nullptr;
     SoundComponent* _refusedSound = nullptr;
     SoundComponent* _requestSound = nullptr;
+    std::vector<Mirror*> _mirrors;
 
     // Loading state: the bus folder, the texture folder the body extends and
     // the transform applied after the last element.

@@ -68,12 +68,16 @@ float Bus::drivenWheelSpin() const
 void Bus::updateBrakePedal(float dt)
 {
     float target = 0.0f;
+    if (_brake && _brakeRequest >= 0.0f)
+    {
+        // An analog pedal is where the driver's foot puts it.
+        _brakePedal = _brakeRequest;
+        return;
+    }
     if (_brake)
-        target = _fullBrake ? 1.0f : _brakeTarget >= 0.0f ? _brakeTarget : _brakes.service;
-    // Either key takes the pedal to where it goes in `rise` seconds; an
-    // analogue pedal moves as fast as the brake key does.
-    const float reach = _brakeTarget >= 0.0f && !_fullBrake ? _brakes.service : target;
-    const float rate = std::max(reach, 0.05f) / std::max(0.01f, _brakes.rise);
+        target = _fullBrake ? 1.0f : _brakes.service;
+    // Either key takes the pedal to where it goes in `rise` seconds.
+    const float rate = std::max(target, 0.05f) / std::max(0.01f, _brakes.rise);
     if (_brakePedal < target)
         _brakePedal = std::min(target, _brakePedal + rate * dt);
     else
@@ -189,8 +193,10 @@ void Bus::updateCityBusPhysics(float dt)
         // Parked, braked by the design's brake or held by the stop brake,
         // a wheel is damped by its brake; otherwise it drags as in gear.
         float damping = std::fabs(ratio) * kEngineBrakeDamping;
-        if (_handbrake || footBrake || (_stopBrake && wheel->powered))
+        if (_handbrake || (_stopBrake && wheel->powered))
             damping = wheel->brakeForce;
+        else if (footBrake)
+            damping = wheel->brakeForce * (_brakeRequest >= 0.0f ? _brakeRequest : 1.0f);
         wheel->body->getRigidBody()->setDamping(0.0f, damping);
         // A wheel held at its turn would hand a drive torque on to the whole
         // bus, which has nothing to push against: the brake takes it.

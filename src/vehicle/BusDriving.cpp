@@ -33,6 +33,7 @@ void Bus::accelerate()
     _accelerate = true;
     _brake = false;
     _fullBrake = false;
+    _brakeRequest = -1.0f;
     if (_engine != nullptr)
         _engine->throttleUp();
 }
@@ -52,15 +53,8 @@ void Bus::fullBrake()
 
 void Bus::holdBrake(float pedal)
 {
-    const float travel = std::min(1.0f, std::max(0.0f, pedal));
-    if (travel <= 0.0f)
-    {
-        brakeOff();
-        return;
-    }
     brakeOn();
-    if (_brakes.present)
-        _brakeTarget = travel;
+    _brakeRequest = std::isfinite(pedal) ? std::min(1.0f, std::max(0.0f, pedal)) : 0.0f;
 }
 
 void Bus::brakeOn()
@@ -68,7 +62,7 @@ void Bus::brakeOn()
     _accelerate = false;
     _brake = true;
     _fullBrake = false;
-    _brakeTarget = -1.0f;
+    _brakeRequest = -1.0f;
     if (_engine != nullptr)
         _engine->throttleDown();
 }
@@ -77,7 +71,7 @@ void Bus::brakeOff()
 {
     _brake = false;
     _fullBrake = false;
-    _brakeTarget = -1.0f;
+    _brakeRequest = -1.0f;
 }
 
 void Bus::idle()
@@ -85,7 +79,7 @@ void Bus::idle()
     _accelerate = false;
     _brake = false;
     _fullBrake = false;
-    _brakeTarget = -1.0f;
+    _brakeRequest = -1.0f;
     if (_engine != nullptr)
         _engine->setThrottle(0.0f);
 }
@@ -197,6 +191,22 @@ void Bus::centerSteringWheel(float dt)
             if (_steeringWheelObject != nullptr)
                 _steeringWheelObject->rotate(0.0f, -wheelTurn, 0.0f);
         }
+    }
+}
+
+void Bus::steerTo(float value)
+{
+    const float lock = std::isfinite(value) ? std::min(1.0f, std::max(-1.0f, value)) : 0.0f;
+    const float target = lock * _maxSteerAngle;
+    for (Wheel* wheel : _wheels)
+    {
+        if (!wheel->steering)
+            continue;
+        const float change = target - wheel->currentAngle;
+        wheel->currentAngle = target;
+        if (_steeringWheelObject != nullptr && change != 0.0f)
+            _steeringWheelObject->rotate(0.0f, -change * 2.0f * kPi / _maxSteerAngle, 0.0f);
+        setSteering(wheel);
     }
 }
 
@@ -318,6 +328,8 @@ void Bus::updateDesignPhysics(float dt)
             float damping = wheel->brakeForce;  // braking, or parked
             if (!_brake && !_handbrake)
                 damping = std::fabs(ratio) * kEngineBrakeDamping;  // coasting: engine braking in gear
+            else if (!_handbrake && _brakeRequest >= 0.0f)
+                damping *= _brakeRequest;  // an analog pedal part way down
             // Bullet clamps damping to 0..1 itself.
             wheel->body->getRigidBody()->setDamping(0.0f, damping);
         }

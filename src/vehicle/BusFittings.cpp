@@ -18,6 +18,7 @@
 #include "sound/SoundComponent.h"
 #include "sound/SoundManager.h"
 #include "vehicle/Bus.h"
+#include "vehicle/ConfigFigure.h"
 #include "vehicle/DriveFactors.h"
 
 namespace
@@ -30,21 +31,6 @@ constexpr float kTurnBack = 0.05f;
 // only fill the scene with objects.
 constexpr int kMaxLamps = 64;
 
-// A figure of a fitting: its default when the attribute is missing, held
-// within its range with a line naming the file when not.
-float figure(const std::string& file, const tinyxml2::XMLElement* element, const char* attribute, float low,
-             float high, float fallback)
-{
-    if (element->Attribute(attribute) == nullptr)
-        return fallback;
-    const float value = DataFile::number(element, attribute);
-    if (value >= low && value <= high)
-        return value;
-    const float held = std::min(high, std::max(low, value));
-    logFileProblem(file, file, ": ", element->Name(), " ", attribute, " ", value, " is outside ", low, " to ", high,
-                   "; ", held, " is used");
-    return held;
-}
 }  // namespace
 
 void Bus::readBrakes(const tinyxml2::XMLElement* element)
@@ -53,17 +39,17 @@ void Bus::readBrakes(const tinyxml2::XMLElement* element)
     _brakes.present = true;
     if (element->Attribute("torque") == nullptr)
         logFileProblem(file, file, ": brakes without a torque; the brakes hold nothing");
-    _brakes.torque = figure(file, element, "torque", 0.0f, 1000.0f, 0.0f);
-    _brakes.rise = figure(file, element, "rise", 0.05f, 10.0f, _brakes.rise);
-    _brakes.service = figure(file, element, "service", 0.05f, 1.0f, _brakes.service);
-    _brakes.retarderTravel = figure(file, element, "retarderTravel", 0.0f, 0.9f, _brakes.retarderTravel);
+    _brakes.torque = configFigure(file, element, "torque", 0.0f, 1000.0f, 0.0f);
+    _brakes.rise = configFigure(file, element, "rise", 0.05f, 10.0f, _brakes.rise);
+    _brakes.service = configFigure(file, element, "service", 0.05f, 1.0f, _brakes.service);
+    _brakes.retarderTravel = configFigure(file, element, "retarderTravel", 0.0f, 0.9f, _brakes.retarderTravel);
 }
 
 void Bus::readStopBrake(const tinyxml2::XMLElement* element)
 {
     const std::string file = _busFolder + "config.xml";
     _stopBrakeFigures.present = true;
-    _stopBrakeFigures.doorSpeed = figure(file, element, "doorSpeed", 0.0f, 50.0f, _stopBrakeFigures.doorSpeed);
+    _stopBrakeFigures.doorSpeed = configFigure(file, element, "doorSpeed", 0.0f, 50.0f, _stopBrakeFigures.doorSpeed);
     const glm::vec3 cab = _driverPosition;
     _refusedSound = addBusSound(DataFile::text(element, "refusedSound"), "doorChimeSound", cab);
 }
@@ -73,9 +59,9 @@ void Bus::readKneeling(const tinyxml2::XMLElement* element)
     const std::string file = _busFolder + "config.xml";
     _kneeling.present = true;
     _kneeling.side = std::strcmp(DataFile::text(element, "side"), "left") == 0 ? 1 : 0;
-    _kneeling.depth = figure(file, element, "depth", 0.0f, 0.2f, _kneeling.depth);
-    _kneeling.time = figure(file, element, "time", 0.1f, 20.0f, _kneeling.time);
-    _kneeling.maxSpeed = figure(file, element, "maxSpeed", 0.0f, 20.0f, _kneeling.maxSpeed);
+    _kneeling.depth = configFigure(file, element, "depth", 0.0f, 0.2f, _kneeling.depth);
+    _kneeling.time = configFigure(file, element, "time", 0.1f, 20.0f, _kneeling.time);
+    _kneeling.maxSpeed = configFigure(file, element, "maxSpeed", 0.0f, 20.0f, _kneeling.maxSpeed);
     _kneelSound = addBusSound(DataFile::text(element, "sound"), "kneelingSound",
                               glm::vec3(_kneeling.side == 0 ? -1.2f : 1.2f, 0.5f, 3.3f));
 }
@@ -83,7 +69,7 @@ void Bus::readKneeling(const tinyxml2::XMLElement* element)
 void Bus::readIndicators(const tinyxml2::XMLElement* element)
 {
     const std::string file = _busFolder + "config.xml";
-    _flashRate = figure(file, element, "rate", 60.0f, 120.0f, _flashRate);
+    _flashRate = configFigure(file, element, "rate", 60.0f, 120.0f, _flashRate);
     _relaySound = addBusSound(DataFile::text(element, "sound"), "indicatorRelay", _driverPosition);
     int count = 0;
     for (const tinyxml2::XMLElement* lamp = element->FirstChildElement("lamp"); lamp != nullptr;
@@ -112,7 +98,7 @@ void Bus::readPassengers(const tinyxml2::XMLElement* element)
 {
     const std::string file = _busFolder + "config.xml";
     _passengers.present = true;
-    _passengers.capacity = static_cast<int>(figure(file, element, "capacity", 0.0f, 500.0f, 60.0f));
+    _passengers.capacity = static_cast<int>(configFigure(file, element, "capacity", 0.0f, 500.0f, 60.0f));
     _requestSound = addBusSound(DataFile::text(element, "requestSound"), "stopRequestBell", _driverPosition);
     for (const tinyxml2::XMLElement* door = element->FirstChildElement("door"); door != nullptr;
          door = door->NextSiblingElement("door"))
@@ -123,9 +109,9 @@ void Bus::readPassengers(const tinyxml2::XMLElement* element)
             break;
         }
         PassengerDoor entry;
-        entry.group = static_cast<char>(figure(file, door, "group", 1.0f, 9.0f, 1.0f));
+        entry.group = static_cast<char>(configFigure(file, door, "group", 1.0f, 9.0f, 1.0f));
         entry.position = DataFile::vec3(door, "position");
-        entry.width = figure(file, door, "width", 0.5f, 3.0f, 1.0f);
+        entry.width = configFigure(file, door, "width", 0.5f, 3.0f, 1.0f);
         const char* use = DataFile::text(door, "use");
         if (std::strcmp(use, "in") == 0)
             entry.alighting = false;

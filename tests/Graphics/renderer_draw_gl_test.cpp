@@ -271,6 +271,39 @@ TEST_P(StateRestored, BlendingCullingAndDepthAreOnForTheNextMesh)
 INSTANTIATE_TEST_SUITE_P(Kinds, StateRestored, ::testing::Values(ST_TREE, ST_ALPHA_TEST, ST_SKY, ST_SOLID),
                          shaderName);
 
+// Each draw changes only what differs from the one before: two meshes of
+// one look on one model, another model of the same look, then another
+// program. The pass leaves no vertex array enabled.
+TEST_F(DrawTest, DrawsChangeOnlyTheStateThatDiffers)
+{
+    light(LT_DIRECTIONAL, 1.0f, 0.0f);
+    const Material look = whiteMaterial(ST_SOLID, texture({0, 255, 0, 255}));
+    const std::array<glm::vec3, 4> corners = {glm::vec3(-1, -1, 5), glm::vec3(1, -1, 5), glm::vec3(1, 1, 5),
+                                              glm::vec3(-1, 1, 5)};
+    add(rendertest::modelOf(rendertest::quadVertices(corners, glm::vec3(0, 0, -1)),
+                            rendertest::twoSidedQuadIndices(0),
+                            {rendertest::meshOf(look, 0, 6), rendertest::meshOf(look, 6, 6)}));
+    add(quadModel(look, 6.0f));
+    Material plain = whiteMaterial(ST_NO_TEXTURE, nullptr);
+    add(quadModel(plain, 7.0f));
+
+    const Pixel pixel = draw();
+    EXPECT_TRUE(near(pixel, {0, 255, 0, 255})) << describe(pixel);
+    const RenderStats& stats = renderer->getLastFrameStats();
+    EXPECT_EQ(stats.drawCalls, 4u);
+    EXPECT_EQ(stats.triangles, 2u + 2u + 4u + 4u);
+    EXPECT_EQ(stats.programChanges, 2u);
+    EXPECT_EQ(stats.vertexBufferChanges, 3u);
+    EXPECT_EQ(stats.indexBufferChanges, 3u);
+    EXPECT_EQ(stats.materialChanges, 2u) << "the same look twice on the first program, then the second's";
+    for (GLuint location = 0; location < 5; ++location)
+    {
+        GLint enabled = 1;
+        glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(enabled, 0) << "attribute " << location;
+    }
+}
+
 TEST_F(DrawTest, TreesSwayWithTheirOwnWindOrTheGlobalOne)
 {
     GraphicsManager* manager = GraphicsManager::getInstance();

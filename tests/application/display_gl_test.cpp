@@ -9,9 +9,12 @@
 
 #include "../../bench/drive/DriveRig.h"  // GLEW first, before GLFW's gl.h
 #include "TestSupport.h"
+#include "Graphics/CameraFPS.h"
+#include "Graphics/GraphicsManager.h"
 #include "application/GameWorld.h"
 #include "gui/Dashboard.h"
 #include "gui/GUIManager.h"
+#include "gui/Image.h"
 #include "gui/Label.h"
 #include "gui/RFont.h"
 
@@ -174,4 +177,32 @@ TEST_F(DisplayTest, TheDashboardShowsSpeedSelectorAndLamps)
     EXPECT_EQ(dashboard.getGearLabel()->getText(), "1    600 rpm");
     showDashboard(_display, nullptr);
     EXPECT_EQ(dashboard.getSpeedLabel()->getText(), "0 km/h");
+}
+
+// A resized window: the picture keeps its proportions (the camera's aspect
+// is the window's, the vertical view angle stays) and the display keeps its
+// corners: the title at the top left, the read-outs at the bottom left, the
+// dashboard at the bottom right.
+TEST_F(DisplayTest, AResizeKeepsTheAspectAndTheCorners)
+{
+    GameWorld world;
+    world.display = _display;
+    world.camera = GraphicsManager::getInstance()->addCameraFPS(800, 600, 45.0f, 0.1f, 1000.0f);
+    const glm::mat4 before = world.camera->getProjectionMatrix();
+    const float speedFromRight = 800.0f - _display.dashboard->getSpeedLabel()->getPosition().x;
+    const glm::vec3 readout = _display.rpm->getPosition();
+
+    for (const glm::ivec2& size : {glm::ivec2(1600, 400), glm::ivec2(500, 900), glm::ivec2(800, 600)})
+    {
+        SCOPED_TRACE(size.x);
+        resizeWorld(world, size.x, size.y);
+        const glm::mat4 projection = world.camera->getProjectionMatrix();
+        EXPECT_FLOAT_EQ(projection[1][1] / projection[0][0], float(size.x) / float(size.y));
+        EXPECT_FLOAT_EQ(projection[1][1], before[1][1]);
+        EXPECT_EQ(_display.title->getPosition(), glm::vec3(10.0f, float(size.y - 20), 0.0f));
+        EXPECT_EQ(_display.rpm->getPosition(), readout);
+        EXPECT_FLOAT_EQ(float(size.x) - _display.dashboard->getSpeedLabel()->getPosition().x, speedFromRight);
+        EXPECT_GT(_display.logo->getPosition().y, float(size.y) / 2.0f);
+    }
+    GraphicsManager::getInstance()->removeCamera(world.camera);
 }

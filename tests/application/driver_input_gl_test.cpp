@@ -50,10 +50,12 @@ protected:
         std::cout.rdbuf(_old);
     }
 
+    // The keyboard as the default bindings deliver it: P also works the
+    // pause, which has a code of its own.
     KeyReader keys() const
     {
         return [this](int key) {
-            auto it = _held.find(key);
+            auto it = _held.find(key == kPauseKey ? GLFW_KEY_P : key);
             return it != _held.end() && it->second ? GLFW_PRESS : GLFW_RELEASE;
         };
     }

@@ -148,3 +148,53 @@ TEST(GameConfig, LineNamesTheLineItsStartAndItsSeed)
     EXPECT_NE(problems[0].find("start \"noon\" is not a clock time"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("seed \"-3\" is not a whole number"), std::string::npos) << problems[1];
 }
+
+// Telemetry is off unless asked for; each part refused gets one line
+// naming game.xml and stays off, and the rest of the file is read.
+TEST(GameConfig, TelemetryIsReadAndRefusedPartByPart)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool udp;
+        int port;
+        bool sendsId;
+        const char* csv;
+        int lines;
+    };
+    const Case cases[] = {
+        {"", false, 0, false, "", 0},
+        {"udp=\"127.0.0.1:30000\" csv=\"drive.csv\"", true, 30000, false, "drive.csv", 0},
+        {"udp=\"4444\" id=\"-7\"", true, 4444, true, "", 0},
+        {"udp=\"192.168.1.20:30000\" csv=\"drive.csv\"", false, 0, false, "drive.csv", 1},
+        {"udp=\"127.0.0.1:70000\"", false, 0, false, "", 1},
+        {"udp=\"127.0.0.1&#10;x:1\"", false, 0, false, "", 1},
+        {"csv=\"../drive.csv\"", false, 0, false, "", 1},
+        {"csv=\"/tmp/drive.csv\" udp=\"localhost:9\"", true, 9, false, "", 1},
+        {"id=\"12x\" udp=\"9\"", true, 9, false, "", 1},
+        {"id=\"4294967296\"", false, 0, false, "", 1},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        dir.write("game.xml", std::string("<Game><Telemetry ") + c.attributes + "/><Map name=\"Town\"/></Game>");
+        GameConfig config;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(loadGameConfig(dir.path() + "/game.xml", config));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(config.mapName, "Town");
+        EXPECT_EQ(config.telemetry.sendUdp, c.udp);
+        if (c.udp)
+        {
+            EXPECT_EQ(config.telemetry.address.port, c.port);
+        }
+        EXPECT_EQ(config.telemetry.sendsId, c.sendsId);
+        EXPECT_EQ(config.telemetry.csvName, c.csv);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.lines) << log;
+        if (c.lines > 0)
+        {
+            EXPECT_EQ(log.rfind(dir.path() + "/game.xml: Telemetry ", 0), 0u) << log;
+        }
+    }
+}

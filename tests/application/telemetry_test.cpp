@@ -2,6 +2,7 @@
 // socket on this machine, and the CSV of each step in the output folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,30 @@ TEST(Telemetry, GearsAndLimits)
     EXPECT_EQ(f32(&d[48]), 1.0f);
     EXPECT_EQ(f32(&d[52]), 0.0f);
     EXPECT_EQ(u32(&d[44]), (1u << 2) | (1u << 9));  // hand brake; battery lamp with the engine off
+}
+
+// A bus without headlights or without an engine does not claim those lamps,
+// and a lamp it lacks is never reported lit.
+TEST(Telemetry, OnlyTheLampsTheBusHasAreReported)
+{
+    TelemetryState s = driving();
+    s.hasHeadlights = false;
+    s.hasEngine = false;
+    s.engineRunning = false;
+    const auto d = encodeOutGauge(s, "");
+    EXPECT_EQ(u32(&d[40]), (1u << 2) | (1u << 5) | (1u << 6) | (1u << 7));
+    EXPECT_EQ(u32(&d[44]), (1u << 5) | (1u << 7)) << "no full beam, no battery lamp";
+}
+
+// With the user's id the datagram is 96 bytes: the 92 of the layout, then
+// the id as a little-endian signed 32-bit integer.
+TEST(Telemetry, TheOptionalIdFollowsTheLayout)
+{
+    const auto plain = encodeOutGauge(driving(), "LIND");
+    const auto withId = encodeOutGauge(driving(), "LIND", -2);
+    ASSERT_EQ(withId.size(), 96u);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), withId.begin()));
+    EXPECT_EQ(u32(&withId[92]), 0xFFFFFFFEu);
 }
 
 TEST(Telemetry, AddressesStayOnThisMachine)

@@ -101,10 +101,11 @@ TEST_F(GeneratedDataSet, WritesEveryFileItListsAndFailsNone)
 TEST_F(GeneratedDataSet, ModelsReadBackWithValidFacesAndTextureCoordinates)
 {
     // Everything a physical body is made from carries a hull; the wheel
-    // (a cylinder body), the steering wheel and the passengers (no body) do
-    // not.
+    // (a cylinder body), the steering wheel, the lamps, the mirrors'
+    // housings and the passengers (no body) do not.
     std::set<std::string> withoutHull{"Buses/CityLiner/wheel.3ds", "Buses/CityLiner/steering_wheel.3ds",
-                                      "Buses/CityLiner/indicator.3ds"};
+                                      "Buses/CityLiner/indicator.3ds", "Buses/CityLiner/mirror_left.3ds",
+                                      "Buses/CityLiner/mirror_right.3ds"};
     for (int i = 1; i <= 6; ++i)
         withoutHull.insert("People/person" + std::to_string(i) + ".3ds");
     for (const assetgen::ModelFile& model : assetgen::modelFiles())

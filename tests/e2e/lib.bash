@@ -224,16 +224,27 @@ crop() {
     convert "$1" -crop "$2" +repage "$3"
 }
 
-# wait_still AREA SHOT SECONDS [SHARE]: grabs the area until two grabs 3 s
-# apart differ in at most SHARE (default 0.02) of their pixels, leaving the
-# last in SHOT. Under load llvmpipe draws a frame every few seconds, so grabs
-# closer together would often see one frame twice. Returns 1 if it never
-# settles (SHOT then holds the last grab).
+# frame_gap: the seconds between two grabs that must show different frames:
+# four frames at the rate the window's title last showed, at least 1 s and
+# at most 3 s (under load llvmpipe draws a frame every few seconds).
+frame_gap() {
+    local fps
+    fps=$(xdotool getwindowname "$WID" 2>/dev/null | sed -n 's/.*FPS: \([0-9]*\)$/\1/p' || true)
+    awk -v f="${fps:-0}" 'BEGIN { g = f > 0 ? 4 / f : 3; if (g < 1) g = 1; if (g > 3) g = 3; printf "%.2f\n", g }'
+}
+
+# wait_still AREA SHOT SECONDS [SHARE]: grabs the area until two grabs a
+# frame gap apart (see frame_gap) differ in at most SHARE (default 0.02) of
+# their pixels, leaving the last in SHOT: grabs closer together than a few
+# frames would often see one frame twice. Returns 1 if it never settles
+# within SECONDS (SHOT then holds the last grab).
 wait_still() {
-    local previous=$2.previous.png i share
+    local previous=$2.previous.png share gap deadline
+    gap=$(frame_gap)
+    deadline=$((SECONDS + $3))
     grab "$1" "$previous"
-    for ((i = 0; i < $3; i += 3)); do
-        sleep 3
+    while ((SECONDS < deadline)); do
+        sleep "$gap"
         grab "$1" "$2"
         share=$(changed_share "$previous" "$2") || exit 1
         awk -v s="$share" -v m="${4:-0.02}" 'BEGIN { exit !(s <= m) }' && return 0

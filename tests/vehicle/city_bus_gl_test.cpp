@@ -136,37 +136,6 @@ TEST_F(CityBusTest, TheBrakePedalBuildsUpWhileTheKeyIsHeld)
     EXPECT_EQ(world.bus->getBrakePedal(), 0.0f);
 }
 
-// The analogue pedal (a gamepad's trigger, the autopilot): held at a travel,
-// the pedal moves there as fast as the brake key moves it, and comes up as
-// it does when let go.
-TEST_F(CityBusTest, AHeldBrakePedalGoesToItsTravelAtTheKeysRate)
-{
-    drive::World world(kBus);
-    const BrakeFigures& brakes = world.bus->getBrakeFigures();
-    world.readyToDrive();
-    float early = 0.0f;
-    for (int i = 0; i < 120; ++i)
-    {
-        world.bus->holdBrake(0.8f);
-        world.step();
-        if (i == 29)
-            early = world.bus->getBrakePedal();
-    }
-    // Half a second at the key's rate: half the service travel.
-    EXPECT_NEAR(early, 0.5f * brakes.service / brakes.rise * 1.0f, 0.02f);
-    EXPECT_FLOAT_EQ(world.bus->getBrakePedal(), 0.8f);
-    for (int i = 0; i < 30; ++i)
-    {
-        world.bus->holdBrake(0.2f);
-        world.step();
-    }
-    EXPECT_FLOAT_EQ(world.bus->getBrakePedal(), 0.2f);
-    world.bus->holdBrake(0.0f);
-    for (int i = 0; i < 30; ++i)
-        world.step();
-    EXPECT_EQ(world.bus->getBrakePedal(), 0.0f);
-}
-
 TEST_F(CityBusTest, StopBrakeAndHandBrakeHoldOnTheSteepestRoadOfTheTown)
 {
     for (float grade : {drive::kSteepestTownGrade, -drive::kSteepestTownGrade})

@@ -26,6 +26,8 @@ std::vector<ModelFile> modelFiles()
         // is drawn in plain colours.
         {bus + "steering_wheel.3ds", "./", models::steeringWheel},
         {bus + "indicator.3ds", busTextures, models::indicatorLamp},
+        {bus + "mirror_left.3ds", busTextures, [] { return models::mirrorHousing(bus::kLeftMirror); }},
+        {bus + "mirror_right.3ds", busTextures, [] { return models::mirrorHousing(bus::kRightMirror); }},
         {"Objects/House1/house1.3ds", "Objects/House1/", [] { return models::house(false); }},
         {"Objects/House2/house2.3ds", "Objects/House2/", [] { return models::house(true); }},
         {"Objects/Shop1/shop1.3ds", "Objects/Shop1/", [] { return models::shop(true); }},

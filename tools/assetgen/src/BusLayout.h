@@ -206,6 +206,32 @@ inline glm::vec2 uvFromPixel(glm::vec2 pixel)
     return glm::vec2(pixel.x / static_cast<float>(kAtlasSize), 1.0f - pixel.y / static_cast<float>(kAtlasSize));
 }
 
+// The body's mirror heads: a dark box on an arm from each front roof
+// corner (the left one at +x; the right one is its mirror image), which the
+// body model carries whether or not a bus shows mirrors in them.
+constexpr float kMirrorHeadX = 1.45f;  // centre, across
+constexpr float kMirrorHeadHalfWidth = 0.11f;
+constexpr float kMirrorHeadBottom = 1.98f;
+constexpr float kMirrorHeadTop = 2.38f;
+constexpr float kMirrorHeadRear = 6.27f;  // z of its face towards the back
+constexpr float kMirrorHeadFront = 6.34f;
+
+// The mirrors the default bus's configuration (data/Buses/CityLiner/
+// config.xml) shows on those heads: the glass's centre, its rotation
+// (radians, about x and then y, as a scene object turns) and its size, in
+// bus coordinates; change the two together. Seen from the driver's eye
+// (0.68, 1.62, 4.78) each glass throws the line of sight back along its
+// side of the bus, some 11 degrees outwards and 4 down; it stands just far
+// enough behind its head that, turned so, it cuts into no part of it.
+struct MirrorMount
+{
+    glm::vec3 glass;
+    glm::vec3 rotation;
+    glm::vec2 size;
+};
+inline const MirrorMount kLeftMirror{{1.45f, 2.18f, 6.20f}, {-0.2155f, 0.1367f, 0.0f}, {0.24f, 0.38f}};
+inline const MirrorMount kRightMirror{{-1.45f, 2.18f, 6.175f}, {-0.1850f, -0.3836f, 0.0f}, {0.24f, 0.38f}};
+
 }  // namespace bus
 
 #endif

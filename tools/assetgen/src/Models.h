@@ -1,6 +1,7 @@
 #ifndef ASSETGEN_MODELS_H
 #define ASSETGEN_MODELS_H
 
+#include "BusLayout.h"
 #include "Model3ds.h"
 
 // The builders of the data set's 3DS models. Each fills a ModelBuilder with
@@ -17,6 +18,8 @@ ModelBuilder doorArm();        // the driven arm
 ModelBuilder doorArm2();       // the guide arm
 ModelBuilder steeringWheel();
 ModelBuilder indicatorLamp();   // a lit amber lens, shown while it flashes
+// An exterior mirror's shell, rim and arm, in the frame of its glass.
+ModelBuilder mirrorHousing(const bus::MirrorMount& mount);
 
 // Buildings and street.
 ModelBuilder house(bool townhouse);  // brick, or the rendered town house

@@ -30,7 +30,12 @@ void addFittings(ModelBuilder& model)
         std::vector<glm::vec3> arm{{side * 1.18f, 2.66f, 5.72f}, {side * 1.33f, 2.72f, 5.95f}, {side * 1.43f, 2.62f, 6.22f},
                                    {side * 1.45f, 2.36f, 6.30f}};
         addTube(mesh, kTrim, arm, 0.02f, 8, 1.0f, true);
-        addBox(mesh, kTrim, {side * 1.45f - 0.11f, 1.98f, 6.27f}, {side * 1.45f + 0.11f, 2.38f, 6.34f}, trimUv);
+        addBox(mesh, kTrim,
+               {side * bus::kMirrorHeadX - bus::kMirrorHeadHalfWidth, bus::kMirrorHeadBottom,
+                bus::kMirrorHeadRear},
+               {side * bus::kMirrorHeadX + bus::kMirrorHeadHalfWidth, bus::kMirrorHeadTop,
+                bus::kMirrorHeadFront},
+               trimUv);
     }
     // Wipers resting along the bottom of the windscreen.
     for (float x : {-0.62f, 0.28f})

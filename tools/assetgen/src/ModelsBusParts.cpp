@@ -165,4 +165,38 @@ ModelBuilder indicatorLamp()
     return model;
 }
 
+ModelBuilder mirrorHousing(const bus::MirrorMount& mount)
+{
+    // Built in the glass's own frame, where the bus places both: the glass
+    // (which the simulator draws) in the x-y plane facing -z, a rim standing
+    // 12 mm proud of it, and a shell behind it at +z that closes round the
+    // body's mirror head on its side, so that the head, which is not turned
+    // with the glass, never shows through. The head's arm holds it.
+    ModelBuilder model;
+    model.addMaterial(coloured("MirrorShell", glm::vec3(0.07f, 0.075f, 0.08f), 0.3f, 0.3f));
+    MeshBuilder& mesh = model.mesh("housing");
+    const float hw = mount.size.x * 0.5f, hh = mount.size.y * 0.5f, rim = 0.02f, margin = 0.01f;
+    const glm::mat4 toGlass =
+        glm::inverse(translate(mount.glass) * rotateX(mount.rotation.x) * rotateY(mount.rotation.y));
+    const float side = mount.glass.x < 0.0f ? -1.0f : 1.0f;
+    glm::vec3 low(-hw - rim, -hh - rim, 0.004f), high(hw + rim, hh + rim, 0.0f);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const glm::vec3 head(side * bus::kMirrorHeadX + (corner & 1 ? 1.0f : -1.0f) * bus::kMirrorHeadHalfWidth,
+                             corner & 2 ? bus::kMirrorHeadTop : bus::kMirrorHeadBottom,
+                             corner & 4 ? bus::kMirrorHeadFront : bus::kMirrorHeadRear);
+        const glm::vec3 local(toGlass * glm::vec4(head, 1.0f));
+        low = glm::min(low, glm::vec3(local.x - margin, local.y - margin, low.z));
+        high = glm::max(high, local + glm::vec3(margin));
+    }
+    const glm::vec4 whole(0.0f, 0.0f, 1.0f, 1.0f);
+    addBoxRect(mesh, "MirrorShell", low, high, whole);
+    const unsigned sides = BF_ALL & ~BF_POS_Z;
+    addBoxRect(mesh, "MirrorShell", {-hw - rim, -hh - rim, -0.012f}, {-hw, hh + rim, 0.004f}, whole, sides);
+    addBoxRect(mesh, "MirrorShell", {hw, -hh - rim, -0.012f}, {hw + rim, hh + rim, 0.004f}, whole, sides);
+    addBoxRect(mesh, "MirrorShell", {-hw, hh, -0.012f}, {hw, hh + rim, 0.004f}, whole, sides);
+    addBoxRect(mesh, "MirrorShell", {-hw, -hh - rim, -0.012f}, {hw, -hh, 0.004f}, whole, sides);
+    return model;
+}
+
 }  // namespace models
