@@ -150,8 +150,8 @@ public:
     // For the buffer bound just now.
     void point(bool tangents)
     {
-        const GLsizei stride = sizeof(Vertex);
-        auto pointer = [stride](GLuint location, GLint floats, size_t offset) {
+        constexpr GLsizei stride = sizeof(Vertex);
+        auto pointer = [](GLuint location, GLint floats, size_t offset) {
             glVertexAttribPointer(location, floats, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
         };
         if (!_on)

@@ -31,7 +31,7 @@ int streamsOf(const PassengerDoorState& door)
 }
 }  // namespace
 
-Passengers::Passengers(const Line& line, uint32_t seed, int looks) : _line(line), _seed(seed), _looks(std::max(1, looks))
+Passengers::Passengers(const Line& line, uint32_t seed, int looks) : _line(line), _looks(std::max(1, looks))
 {
     _streams.resize(line.stops.size());
     for (size_t i = 0; i < line.stops.size(); ++i)

@@ -143,7 +143,6 @@ private:
     static float nextGap(std::mt19937& random, float perMinute);
 
     const Line& _line;
-    uint32_t _seed;
     int _looks;
     std::vector<StopStream> _streams;
     std::vector<Passenger> _people;

@@ -16,6 +16,7 @@
 #include "gui/GUIManager.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
+#include "gui/LineBoard.h"
 #include "gui/RFont.h"
 
 namespace
