@@ -39,10 +39,13 @@ protected:
         delete _scene;
     }
 
-    // Builds "Buses/test/config.xml" from `content` and keeps the log.
+    // Builds "Buses/test/config.xml" from `content`, in place of the bus
+    // built before, and keeps the log.
     Bus* build(const std::string& content, const std::string& name = "test")
     {
         _dir.write("Buses/test/config.xml", content);
+        if (_bus != nullptr)
+            _bus->drop();  // a test may build more than one
         testing::internal::CaptureStdout();
         _bus = new Bus(_scene, _physics, nullptr, name);
         _log = testing::internal::GetCapturedStdout();
