@@ -126,14 +126,22 @@ LightSum gatherLights(vec3 position, vec3 normal)
     toEye = length(toEye) > 0.0 ? normalize(toEye) : normal;
 
     int dirCount = min(Lights.DirCount, MAX_DIR_LIGHTS);
+    int pointCount = min(Lights.PointCount, MAX_POINT_LIGHTS);
+    int spotCount = min(Lights.SpotCount, MAX_SPOT_LIGHTS);
+#ifdef SUN_ONLY
+    // The renderer's variant for frames lit by one directional light and
+    // nothing else. With the counts constant the compiler unrolls the one
+    // turn and drops the empty loops, which a software rasteriser would
+    // otherwise pay for per fragment even when they run no turn.
+    dirCount = 1;
+    pointCount = 0;
+    spotCount = 0;
+#endif
+
     for (int i = 0; i < dirCount; ++i)
         addLight(sum, Lights.DirLights[i].Base, -normalize(Lights.DirLights[i].Direction), normal, toEye, 1.0);
-
-    int pointCount = min(Lights.PointCount, MAX_POINT_LIGHTS);
     for (int i = 0; i < pointCount; ++i)
         addPointLight(sum, Lights.PointLights[i], position, normal, toEye, 1.0);
-
-    int spotCount = min(Lights.SpotCount, MAX_SPOT_LIGHTS);
     for (int i = 0; i < spotCount; ++i)
         addSpotLight(sum, Lights.SpotLights[i], position, normal, toEye);
     return sum;

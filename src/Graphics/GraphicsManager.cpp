@@ -15,6 +15,24 @@
 namespace
 {
 
+// A glass under this many pixels from corner to corner on screen keeps the
+// picture it has: a few pixels of reflection show no detail a new pass
+// would change, and a pass costs its vertices and draw calls whatever the
+// glass's size (two mirrors seen from the start camera's 29 m: a tenth of
+// the frame). A glass without a picture yet gets one.
+const float kSmallGlassPixels = 24.0f;
+
+bool isSmallOnScreen(const BoundingBox& box, const glm::vec3& eye, float pixelsPerUnit)
+{
+    if (box.isEmpty())
+        return false;
+    const glm::vec3 centre = (box.min + box.max) * 0.5f;
+    const float across = glm::length(box.max - box.min);
+    const float distance = glm::length(centre - eye) - across * 0.5f;
+    return distance > 0.0f && across * pixelsPerUnit < kSmallGlassPixels * distance;
+}
+
+
 // Erases the first entry equal to `item` and deletes it; anything not
 // registered is neither erased nor deleted.
 template <typename Container, typename T>
@@ -204,9 +222,11 @@ const std::vector<Mirror*>& GraphicsManager::getMirrorsInView()
         return _mirrorsInView;
     const ViewFrustum frustum(camera->getProjectionMatrix() * camera->getViewMatrix());
     const glm::vec3 eye = camera->getPosition();
+    const float pixelsPerUnit = camera->getProjectionMatrix()[1][1] * 0.5f * float(camera->getWindowHeight());
     for (Mirror* mirror : _mirrors)
         if (mirror->getSceneObject() != nullptr && mirror->isActive() && mirror->isUsable() &&
-            mirror->isFacing(eye) && mirror->isInView(frustum))
+            mirror->isFacing(eye) && mirror->isInView(frustum) &&
+            !(mirror->hasPicture() && isSmallOnScreen(mirror->getWorldBounds(), eye, pixelsPerUnit)))
             _mirrorsInView.push_back(mirror);
     return _mirrorsInView;
 }

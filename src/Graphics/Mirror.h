@@ -72,6 +72,9 @@ public:
     bool isFacing(const glm::vec3& eye) const;
 
     FBO* getTarget() const { return _target.get(); }
+    // Whether the picture has been drawn since the framebuffer was made.
+    bool hasPicture() const { return _hasPicture; }
+    void setHasPicture() { _hasPicture = true; }
     RTexture2D* getPicture() const;
 
 private:
@@ -81,6 +84,7 @@ private:
     glm::vec3 _viewer{0.0f};
     std::unique_ptr<RModel> _glass;
     std::unique_ptr<FBO> _target;
+    bool _hasPicture = false;
 };
 
 #endif

@@ -45,6 +45,9 @@ public:
     // wherever its object stands, and a model without vertices always
     // count as seen; foliage counts with the farthest its crown can sway.
     bool isInView(const ViewFrustum& frustum);
+    // The model's box carried by the object's transform, as the last
+    // isInView found it.
+    const BoundingBox& getWorldBounds() const { return _worldBounds; }
 
     // The model whose buffers the meshes of chooseMeshes belong to.
     virtual RModel* getDrawModel() const { return _model; }

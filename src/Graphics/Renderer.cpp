@@ -39,21 +39,27 @@ struct ShaderFiles
     const char* vertex;
     const char* fragment;
     std::vector<std::string> defines;
+    // Lit by the lights block: such a program also comes in a variant for
+    // frames with one directional light and no other.
+    bool lit;
 };
 
 // Indexed by ShaderType.
 const ShaderFiles SHADER_FILES[SHADER_TYPES_COUNT] = {
-    {"Shaders/shader.vert", "Shaders/shader.frag", {"SOLID"}},
-    {"Shaders/shader.vert", "Shaders/shader_notexture.frag", {"SOLID"}},
-    {"Shaders/shader.vert", "Shaders/shader.frag", {"NORMALMAPPING"}},
-    {"Shaders/shader.vert", "Shaders/shader.frag", {"SOLID", "ALPHA_TEST"}},
-    {"Shaders/shader.vert", "Shaders/shader.frag", {"SOLID", "TRANSPARENCY"}},
-    {"Shaders/tree.vert", "Shaders/shader.frag", {"SOLID", "ALPHA_TEST"}},
-    {"Shaders/GUIshader.vert", "Shaders/GUIshader.frag", {}},
-    {"Shaders/GUIshader.vert", "Shaders/LabelShader.frag", {}},
-    {"Shaders/sky.vert", "Shaders/sky.frag", {}},
-    {"Shaders/shader.vert", "Shaders/shader.frag", {"MIRROR"}},
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"SOLID"}, true},
+    {"Shaders/shader.vert", "Shaders/shader_notexture.frag", {"SOLID"}, true},
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"NORMALMAPPING"}, true},
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"SOLID", "ALPHA_TEST"}, true},
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"SOLID", "TRANSPARENCY"}, true},
+    {"Shaders/tree.vert", "Shaders/shader.frag", {"SOLID", "ALPHA_TEST"}, true},
+    {"Shaders/GUIshader.vert", "Shaders/GUIshader.frag", {}, false},
+    {"Shaders/GUIshader.vert", "Shaders/LabelShader.frag", {}, false},
+    {"Shaders/sky.vert", "Shaders/sky.frag", {}, false},
+    {"Shaders/shader.vert", "Shaders/shader.frag", {"MIRROR"}, false},
 };
+
+// Defined in the variant of a lit program for one directional light alone.
+const char* const kSunOnlyDefine = "SUN_ONLY";
 
 const char* const kLightPrefixes[3] = {"LightsBlock.DirLights[", "LightsBlock.PointLights[",
                                        "LightsBlock.SpotLights["};
@@ -289,16 +295,35 @@ Renderer::Renderer(unsigned int screenWidth, unsigned int screenHeight)
     ResourceManager* resources = ResourceManager::getInstance();
     for (const ShaderFiles& files : SHADER_FILES)
         _shaders.push_back(resources->loadShader(files.vertex, files.fragment, files.defines));
+    // A variant that does not build leaves that type to its full program,
+    // which draws the same picture.
+    for (size_t type = 0; type < _shaders.size(); ++type)
+    {
+        const ShaderFiles& files = SHADER_FILES[type];
+        RShader* variant = nullptr;
+        if (files.lit && _shaders[type] != nullptr)
+        {
+            std::vector<std::string> defines = files.defines;
+            defines.push_back(kSunOnlyDefine);
+            variant = resources->loadShader(files.vertex, files.fragment, defines);
+            GLint linked = GL_FALSE;
+            if (variant != nullptr)
+                glGetProgramiv(variant->getProgram(), GL_LINK_STATUS, &linked);
+            if (linked != GL_TRUE)
+                variant = nullptr;
+        }
+        _sunShaders.push_back(variant != nullptr ? variant : _shaders[type]);
+    }
 
     _lightsUBO = OGLDriver::getInstance()->createUBO(kLightsBlockSize);
     _lightsUBO->bindBufferBase(kLightsBindingPoint);
 
     // Every other program's block stays at binding point 0, OpenGL's
     // initial value, so all of them read the same buffer.
-    if (_shaders[ST_SOLID] != nullptr)
-        _shaders[ST_SOLID]->setUniformBlockBinding("LightsBlock", kLightsBindingPoint);
-    if (_shaders[ST_NORMALMAPPING] != nullptr)
-        _shaders[ST_NORMALMAPPING]->setUniformBlockBinding("LightsBlock", kLightsBindingPoint);
+    for (const std::vector<RShader*>* programs : {&_shaders, &_sunShaders})
+        for (ShaderType type : {ST_SOLID, ST_NORMALMAPPING})
+            if ((*programs)[type] != nullptr)
+                (*programs)[type]->setUniformBlockBinding("LightsBlock", kLightsBindingPoint);
 
     findUniformLocations();
     findLightsBlockLayout();
@@ -328,6 +353,11 @@ RShader* Renderer::getShader(ShaderType type) const
     return static_cast<unsigned int>(type) < _shaders.size() ? _shaders[type] : nullptr;
 }
 
+RShader* Renderer::getSunShader(ShaderType type) const
+{
+    return static_cast<unsigned int>(type) < _sunShaders.size() ? _sunShaders[type] : nullptr;
+}
+
 unsigned int Renderer::getLightsCapacity(unsigned int lightType) const
 {
     return lightType < _lightOffsets.size() ? static_cast<unsigned int>(_lightOffsets[lightType].size()) : 0;
@@ -335,13 +365,19 @@ unsigned int Renderer::getLightsCapacity(unsigned int lightType) const
 
 void Renderer::findUniformLocations()
 {
-    for (size_t type = 0; type < _shaders.size() && type < _locations.size(); ++type)
+    findUniformLocations(_shaders, _locations);
+    findUniformLocations(_sunShaders, _sunLocations);
+}
+
+void Renderer::findUniformLocations(const std::vector<RShader*>& programs, ProgramLocations& locations)
+{
+    for (size_t type = 0; type < programs.size() && type < locations.size(); ++type)
     {
-        RShader* shader = _shaders[type];
+        RShader* shader = programs[type];
         if (shader == nullptr)
             continue;
         auto at = [shader](const char* name) { return shader->getUniformLocation(name); };
-        ShaderUniformLocations& l = _locations[type];
+        ShaderUniformLocations& l = locations[type];
         l.mvp = at("MVP");
         l.modelMatrix = at("ModelMatrix");
         l.normalMatrix = at("NormalMatrix");
@@ -429,6 +465,8 @@ void Renderer::writeLights(const std::list<Light*>& lights)
     for (unsigned int kind = 0; kind < 3; ++kind)
         if (_countOffsets[kind] >= 0)
             _lightsUBO->setUniform(_countOffsets[kind], static_cast<int>(counts[kind]));
+    _lightsUBO->upload();
+    _sunOnly = counts[LT_DIRECTIONAL] == 1 && counts[LT_POINT] == 0 && counts[LT_SPOT] == 0;
 }
 
 // What every draw of one frame shares.
@@ -479,6 +517,7 @@ void Renderer::drawMirrorPass(RenderData& data)
     RenderStats stats;
     drawList(data.renderList, FrameView{mirror.eye, mirror.projection * mirror.view}, stats);
     glFrontFace(GL_CCW);
+    data.mirror->setHasPicture();
     _mirrorStats += stats;
     ++_mirrorPasses;
 
@@ -515,6 +554,8 @@ void Renderer::drawList(RenderList& list, const FrameView& view, RenderStats& st
     VBO* currentVBO = nullptr;
     bool currentTangents = false;
     IBO* currentIBO = nullptr;
+    const std::vector<RShader*>& programs = _sunOnly ? _sunShaders : _shaders;
+    const ProgramLocations& locations = _sunOnly ? _sunLocations : _locations;
     for (RenderListElement& element : list)
     {
         RModel* model = element.getModel();
@@ -522,13 +563,14 @@ void Renderer::drawList(RenderList& list, const FrameView& view, RenderStats& st
         if (model == nullptr || mesh == nullptr || model->getVBO() == nullptr || model->getIBO() == nullptr)
             continue;
         const Material& material = mesh->material;
-        RShader* shader = getShader(material.shader);
+        RShader* shader =
+            static_cast<unsigned int>(material.shader) < programs.size() ? programs[material.shader] : nullptr;
         if (shader == nullptr)
             continue;
         // A copy: read through the member, every location was worked out
         // again from the shader type after each call into the driver, about a
         // tenth of the work per mesh.
-        const ShaderUniformLocations at = _locations[material.shader];
+        const ShaderUniformLocations at = locations[material.shader];
         if (shader != currentShader)
         {
             shader->enable();

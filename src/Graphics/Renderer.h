@@ -112,6 +112,9 @@ public:
     void renderGUI(std::list<GUIRenderListElement>* list);
 
     RShader* getShader(ShaderType type) const;
+    // The program that draws `type` in a frame lit by one directional light
+    // alone: the lit programs' variant for it, or getShader's program.
+    RShader* getSunShader(ShaderType type) const;
     UBO* getLightsUBO() const { return _lightsUBO; }
     // The most lights of each kind the shaders hold, as the programs report.
     unsigned int getLightsCapacity(unsigned int lightType) const;
@@ -128,7 +131,10 @@ private:
 
     struct FrameView;
 
+    using ProgramLocations = std::array<ShaderUniformLocations, SHADER_TYPES_COUNT>;
+
     void findUniformLocations();
+    void findUniformLocations(const std::vector<RShader*>& programs, ProgramLocations& locations);
     void findLightsBlockLayout();
     void writeLights(const std::list<Light*>& lights);
     void drawList(RenderList& list, const FrameView& view, RenderStats& stats);
@@ -136,7 +142,13 @@ private:
 
     std::vector<RShader*> _shaders;
     // Indexed like _shaders.
-    std::array<ShaderUniformLocations, SHADER_TYPES_COUNT> _locations;
+    ProgramLocations _locations;
+    // The lit programs' variants for one directional light alone, the
+    // others as in _shaders; used for a frame whose lights are just that
+    // (a day without lamps lit), where they draw the same picture faster.
+    std::vector<RShader*> _sunShaders;
+    ProgramLocations _sunLocations;
+    bool _sunOnly = false;
     UBO* _lightsUBO;
     // White, 1x1: what a material without a diffuse texture samples, so
     // that its colours show unchanged. Owned.

@@ -1,10 +1,16 @@
 #ifndef LINDORA_GRAPHICS_UBO_H
 #define LINDORA_GRAPHICS_UBO_H
 
+#include <vector>
+
 #include <GL/glew.h>
 
 // A uniform buffer rewritten every frame (the lights block), one 4-byte
-// value at a time at the offsets the linked program reports.
+// value at a time at the offsets the linked program reports. The values
+// are gathered in a copy here and reach the buffer with upload(), in one
+// write of the span that changed, and not at all when nothing did: a
+// frame's passes write the same lights, and each write into a buffer the
+// driver may still be reading makes it wait for the draws before.
 class UBO
 {
 public:
@@ -21,6 +27,8 @@ public:
     // is skipped: OpenGL would reject it anyway.
     void setUniform(int offset, float value);
     void setUniform(int offset, int value);
+    // Sends what changed since the last upload.
+    void upload();
 
     unsigned int getBufferSize() const { return _bufferSize; }
     GLuint getName() const { return _uboId; }
@@ -30,6 +38,9 @@ private:
 
     GLuint _uboId;
     unsigned int _bufferSize;
+    std::vector<unsigned char> _values;  // as the buffer holds them after upload()
+    unsigned int _changedFrom;
+    unsigned int _changedTo;  // empty when not above _changedFrom
 };
 
 #endif

@@ -158,7 +158,11 @@ TEST(UniformBuffer, WritesFourByteValuesInsideTheBuffer)
     ubo->setUniform(12, -2.0f);
     ubo->setUniform(14, 99.0f);  // would run past the end: skipped
     ubo->setUniform(-1, 99.0f);  // a member the program does not have: skipped
+    // Nothing reaches the buffer before the upload.
     std::vector<unsigned char> bytes = readBack(GL_UNIFORM_BUFFER, ubo->getName(), 16);
+    EXPECT_EQ(bytes, std::vector<unsigned char>(16, 0));
+    ubo->upload();
+    bytes = readBack(GL_UNIFORM_BUFFER, ubo->getName(), 16);
     float f;
     int i;
     std::memcpy(&f, bytes.data(), 4);
@@ -167,6 +171,16 @@ TEST(UniformBuffer, WritesFourByteValuesInsideTheBuffer)
     EXPECT_EQ(i, 7);
     std::memcpy(&f, bytes.data() + 12, 4);
     EXPECT_EQ(f, -2.0f);
+
+    // A later change reaches it with the next upload, the rest as it was.
+    ubo->setUniform(4, 8);
+    ubo->setUniform(0, 1.5f);
+    ubo->upload();
+    bytes = readBack(GL_UNIFORM_BUFFER, ubo->getName(), 16);
+    std::memcpy(&i, bytes.data() + 4, 4);
+    EXPECT_EQ(i, 8);
+    std::memcpy(&f, bytes.data(), 4);
+    EXPECT_EQ(f, 1.5f);
 
     ubo->bindBufferBase(0);
     GLint bound = 0;

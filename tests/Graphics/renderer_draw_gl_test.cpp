@@ -34,9 +34,10 @@ using rendertest::whiteMaterial;
 
 const std::array<unsigned char, 4> WHITE = {255, 255, 255, 255};
 
+// Of the program that drew `type` in a frame lit by one directional light.
 GLint samplerUnit(Renderer* renderer, ShaderType type, const char* name)
 {
-    const GLuint program = renderer->getShader(type)->getProgram();
+    const GLuint program = renderer->getSunShader(type)->getProgram();
     GLint unit = -1;
     glGetUniformiv(program, glGetUniformLocation(program, name), &unit);
     return unit;

@@ -94,6 +94,13 @@ TEST_F(LightsBlockTest, EveryProgramLinksAndTheArraysHoldWhatTheShadersDeclare)
         GLint linked = GL_FALSE;
         glGetProgramiv(shader->getProgram(), GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, GL_TRUE) << "program " << type;
+        // The lit programs have a variant of their own for the sun alone.
+        RShader* sun = renderer->getSunShader(static_cast<ShaderType>(type));
+        ASSERT_NE(sun, nullptr) << type;
+        glGetProgramiv(sun->getProgram(), GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_TRUE) << "sun program " << type;
+        const bool lit = type <= ST_TREE;
+        EXPECT_EQ(sun != shader, lit) << type;
     }
     EXPECT_EQ(renderer->getLightsCapacity(LT_DIRECTIONAL), 4u);
     EXPECT_EQ(renderer->getLightsCapacity(LT_POINT), 24u);

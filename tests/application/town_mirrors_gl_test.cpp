@@ -98,7 +98,9 @@ protected:
         std::cout.rdbuf(_old);
     }
 
-    void build(const char* bus)
+    // The camera in the driver's seat, or with `seat` false at the first
+    // view, 29 m behind the bus.
+    void build(const char* bus, bool seat = true)
     {
         loadGameConfig("game.xml", _config);
         _config.busModel = bus;
@@ -106,7 +108,8 @@ protected:
         startPhysics(_world);
         for (int i = 0; i < 30; ++i)
             simulationStep(_world, 1.0f / 60.0f);
-        toggleDriverCamera(_world.camera, _world.bus);
+        if (seat)
+            toggleDriverCamera(_world.camera, _world.bus);
         _picture.reset(new Picture(_config.windowWidth, _config.windowHeight));
     }
 
@@ -198,6 +201,28 @@ TEST_F(TownMirrorsTest, MirrorsInViewArePassesThatLeaveTheFrameAsTheyFoundIt)
         setBaseState();
         const std::vector<unsigned char> without = designFrame();
         EXPECT_EQ(differingPixels(withPasses, without), 0u);
+    }
+}
+
+// From the first view, 29 m behind the bus, both glasses are a few pixels
+// across: each is drawn once, having no picture yet, and then keeps it,
+// frame after frame. From the driver's seat the left glass fills a good
+// part of the window and is drawn every frame.
+TEST_F(TownMirrorsTest, AGlassAFewPixelsAcrossKeepsThePictureItHas)
+{
+    build("CityLiner", false);
+    ASSERT_EQ(_world.bus->getMirrorCount(), 2u);
+    frame();
+    EXPECT_EQ(_world.renderer->getLastMirrorPasses(), 2u);
+    const std::vector<unsigned char> kept = frame();
+    EXPECT_EQ(_world.renderer->getLastMirrorPasses(), 0u);
+    EXPECT_EQ(differingPixels(kept, frame()), 0u);
+
+    toggleDriverCamera(_world.camera, _world.bus);
+    for (int i = 0; i < 2; ++i)
+    {
+        frame();
+        EXPECT_EQ(_world.renderer->getLastMirrorPasses(), 1u);
     }
 }
 

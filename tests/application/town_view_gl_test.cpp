@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "application/DriverInput.h"
 #include "application/GameWorld.h"
+#include "scene/SceneManager.h"
 #include "scene/SceneObject.h"
 
 namespace
@@ -217,6 +218,22 @@ TEST_P(TownViewTest, DetailLevelsChangeThePictureOnlyWhereNobodySeesIt)
         EXPECT_LT(double(_stats.triangles), 0.15 * double(fullTriangles))
             << _stats.triangles << " of " << fullTriangles << " triangles";
     }
+}
+
+// A daylight frame, the sun its only light, is drawn by the lit programs'
+// variants for the sun alone. A lamp that gives no light at all makes it a
+// frame for the full programs, which must draw the same picture: the
+// variants leave out only what adds nothing.
+TEST_P(TownViewTest, TheSunsProgramsDrawWhatTheFullProgramsDraw)
+{
+    const std::vector<unsigned char> sunOnly = draw(RenderListOptions());
+    SceneObject* lamp = _world.scene->addSceneObject("dark lamp");
+    lamp->addComponent(GraphicsManager::getInstance()->addPointLight(glm::vec3(1.0f), 0.0f, 0.0f,
+                                                                     LightAttenuation(1.0f, 0.0f, 0.0f)));
+    const std::vector<unsigned char> full = draw(RenderListOptions());
+    const Difference d = compare(sunOnly, full);
+    EXPECT_EQ(d.visible, 0u);
+    EXPECT_LT(d.differing, full.size() / 4 / 1000) << "mean difference " << d.mean;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, TownViewTest,
