@@ -254,6 +254,7 @@ bool Simulator::recordTo(const std::string& path, unsigned int seed)
     Recording header;
     header.map = _config.mapName;
     header.bus = _config.busModel;
+    header.line = _config.lineNumber;
     header.seed = seed;
     std::string reason;
     if (!_recorder.open(path, header, reason))
@@ -271,6 +272,7 @@ void Simulator::replay(const Recording& recording)
     _recording = recording;
     _config.mapName = recording.map;
     _config.busModel = recording.bus;
+    _config.lineNumber = recording.line;
     _player.reset(new ReplayPlayer(_recording));
     _replayClock = 0.0;
 }

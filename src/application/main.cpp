@@ -108,6 +108,7 @@ int main(int argc, char** argv)
             loadGameConfig("game.xml", config);
             config.mapName = recording.map;
             config.busModel = recording.bus;
+            config.lineNumber = recording.line;
             return runFastReplay(recording, config, replayCsvName(config, argv[2]));
         }
         Simulator simulator;

@@ -26,6 +26,7 @@ wait_for_exit 60
 [ "$STATUS" -eq 0 ] || { tail -n 20 "$LOG" >&2; fail "the recorded drive ended with status $STATUS"; }
 [ -s "$WORK/output/town.replay" ] || fail "no recording in output/"
 [ -s "$WORK/controls.xml" ] || fail "the first start wrote no controls file"
+grep -qx "line 1" "$WORK/output/town.replay" || fail "the recording does not name line 1, the line game.xml chose"
 recorded=$(sed -n 's/^Recorded \([0-9]*\) steps to output\/town.replay; the bus ends at \(.*\)$/\1 \2/p' "$LOG")
 [ -n "$recorded" ] || { tail -n 20 "$LOG" >&2; fail "no line about the recording"; }
 read -r steps pose <<<"$recorded"
