@@ -65,17 +65,6 @@ btTransform chassisTransform(const Bus* bus)
     return bus->getChassisBody()->getRigidBody()->getWorldTransform();
 }
 
-bool groupOpen(const Bus* bus, char group)
-{
-    for (size_t i = 0; i < bus->getDoorCount(); ++i)
-    {
-        const Door* door = bus->getDoor(static_cast<unsigned char>(i));
-        if (door != nullptr && door->getGroup() == group && door->getState() == 0)
-            return true;
-    }
-    return false;
-}
-
 // As the driver does it: the same side's switch again.
 void indicatorOff(Bus* bus)
 {
@@ -398,14 +387,14 @@ void Autopilot::atStop(float dt, const AutopilotTask& task, float speed)
     if (!_doorsOpened && std::fabs(speed) < kRestSpeed)
     {
         indicatorOff(_bus);
-        if (!groupOpen(_bus, _entryGroup))
+        if (!_bus->isDoorGroupOpen(_entryGroup))
             _bus->doorOpenClose(_entryGroup);
         _doorsOpened = true;
     }
     if (_doorsOpened && task.openExit && !_exitOpened)
     {
         for (const PassengerDoor& door : _bus->getPassengerFigures().doors)
-            if (door.alighting && door.group != _entryGroup && !groupOpen(_bus, door.group))
+            if (door.alighting && door.group != _entryGroup && !_bus->isDoorGroupOpen(door.group))
                 _bus->doorOpenClose(door.group);
         _exitOpened = true;
     }
@@ -415,9 +404,9 @@ void Autopilot::atStop(float dt, const AutopilotTask& task, float speed)
     if (_doorsOpened && _phaseTime > 3.0f && task.passengersDone && due)
     {
         for (const PassengerDoor& door : _bus->getPassengerFigures().doors)
-            if (groupOpen(_bus, door.group))
+            if (_bus->isDoorGroupOpen(door.group))
                 _bus->doorOpenClose(door.group);
-        if (groupOpen(_bus, _entryGroup))
+        if (_bus->isDoorGroupOpen(_entryGroup))
             _bus->doorOpenClose(_entryGroup);
         _phase = AP_CLOSING;
         _phaseTime = 0.0f;

@@ -24,28 +24,6 @@ constexpr float kMovingSpeed = 0.3f;
 // A stop is left behind once the front door is this far past its zone.
 constexpr float kPastZone = 0.5f;
 
-bool groupOpen(const Bus* bus, char group)
-{
-    for (size_t i = 0; i < bus->getDoorCount(); ++i)
-    {
-        const Door* door = bus->getDoor(static_cast<unsigned char>(i));
-        if (door != nullptr && door->getGroup() == group && door->getState() == 0)
-            return true;
-    }
-    return false;
-}
-
-bool anyDoorOpen(const Bus* bus)
-{
-    for (size_t i = 0; i < bus->getDoorCount(); ++i)
-    {
-        const Door* door = bus->getDoor(static_cast<unsigned char>(i));
-        if (door != nullptr && door->getState() == 0)
-            return true;
-    }
-    return false;
-}
-
 float planarDistance(const glm::vec3& a, const glm::vec3& b)
 {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -134,7 +112,7 @@ void LineRun::trackDoors(float dt, float speed)
         state.width = door.width;
         state.boarding = door.boarding;
         state.alighting = door.alighting;
-        const bool open = groupOpen(_bus, door.group);
+        const bool open = _bus->isDoorGroupOpen(door.group);
         state.openFor = open ? (state.openFor < 0.0f ? 0.0f : state.openFor + dt) : -1.0f;
     }
     // Each group opening is judged once, whichever of its doors it is.
@@ -172,7 +150,7 @@ void LineRun::reachStops(float speed)
         // carries nobody: any door of its own serves, or its driver would
         // wait there for ever.
         const bool last = _next + 1 == _line.stops.size();
-        bool served = _doors.empty() && anyDoorOpen(_bus);
+        bool served = _doors.empty() && _bus->isAnyDoorOpen();
         for (size_t i = 0; i < _doors.size() && !served; ++i)
             served = _doors[i].openFor >= 0.0f && (_doors[i].boarding || last);
         if (served)

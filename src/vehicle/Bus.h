@@ -197,6 +197,8 @@ public:
     // and a sound) and the doors stay as they are.
     void doorOpenClose(char group);
     bool isAnyDoorOpen() const;
+    // Whether a door of `group` stands fully open.
+    bool isDoorGroupOpen(char group) const;
 
     // The fittings beyond the design (see the figures above).
     const BrakeFigures& getBrakeFigures() const { return _brakes; }

@@ -276,6 +276,14 @@ bool Bus::isAnyDoorOpen() const
     return false;
 }
 
+bool Bus::isDoorGroupOpen(char group) const
+{
+    for (const Door* door : _doors)
+        if (door->getGroup() == group && door->getState() == 0)
+            return true;
+    return false;
+}
+
 void Bus::updatePhysics(float dt)
 {
     if (usesCityBusPhysics())
