@@ -5,7 +5,9 @@
 // into and read back (a hidden window's default framebuffer has no defined
 // contents), one renderer over the real shader files, and small models.
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <list>
 #include <memory>
 #include <vector>
@@ -64,6 +66,19 @@ public:
         return {rgba[0], rgba[1], rgba[2], rgba[3]};
     }
     Pixel centre() const { return pixel(_width / 2, _height / 2); }
+    // Every pixel, RGBA, from the lower-left one row by row.
+    std::vector<unsigned char> read() const
+    {
+        std::vector<unsigned char> pixels(size_t(_width) * size_t(_height) * 4);
+        glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    // Bound again, with its viewport, after something else was.
+    void bind() const
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        glViewport(0, 0, _width, _height);
+    }
     int width() const { return _width; }
     int height() const { return _height; }
 
@@ -73,6 +88,34 @@ private:
     int _width;
     int _height;
 };
+
+// How two pictures of the same size (Framebuffer::read) differ.
+struct PictureDifference
+{
+    size_t differing = 0;  // pixels with any colour channel apart
+    size_t visible = 0;    // pixels with a channel more than 24 levels apart
+    double mean = 0.0;     // mean absolute difference per colour channel, in levels of 255
+};
+
+inline PictureDifference comparePictures(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    PictureDifference d;
+    double sum = 0.0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+    {
+        int largest = 0;
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const int step = std::abs(int(a[i + c]) - int(b[i + c]));
+            sum += step;
+            largest = std::max(largest, step);
+        }
+        d.differing += largest > 0;
+        d.visible += largest > 24;
+    }
+    d.mean = a.size() < 4 ? 0.0 : sum / double(a.size() / 4 * 3);
+    return d;
+}
 
 // The clear colour the driver sets, as bytes.
 const Pixel kClearColour = {179, 179, 255, 255};

@@ -16,6 +16,7 @@
 #include "Graphics/RTexture.h"
 #include "Graphics/TerrainRenderObject.h"
 #include "Graphics/Renderer.h"
+#include "Graphics/RenderTestSupport.h"
 #include "TestSupport.h"
 #include "application/DriverInput.h"
 #include "application/GameWorld.h"
@@ -27,58 +28,11 @@
 namespace
 {
 
-// A colour and depth framebuffer of the window's size, bound while it lives.
-class Picture
-{
-public:
-    Picture(int width, int height) : _width(width), _height(height)
-    {
-        glGenFramebuffers(1, &_fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-        glGenRenderbuffers(2, _buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, _buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _buffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, _buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _buffers[1]);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, width, height);
-    }
-    void bind() const
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-        glViewport(0, 0, _width, _height);
-    }
-    ~Picture()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, _buffers);
-        glDeleteFramebuffers(1, &_fbo);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    std::vector<unsigned char> read() const
-    {
-        std::vector<unsigned char> pixels(size_t(_width) * size_t(_height) * 4);
-        glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
-private:
-    GLuint _fbo = 0;
-    GLuint _buffers[2] = {0, 0};
-    int _width;
-    int _height;
-};
+using Picture = rendertest::Framebuffer;
 
 size_t differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
 {
-    size_t differing = 0;
-    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-        differing += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
-    return differing;
+    return rendertest::comparePictures(a, b).differing;
 }
 
 // The town as start-up builds it with the given bus, the bus down on its

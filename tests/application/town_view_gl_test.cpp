@@ -13,6 +13,7 @@
 
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/Renderer.h"
+#include "Graphics/RenderTestSupport.h"
 #include "TestSupport.h"
 #include "application/DriverInput.h"
 #include "application/GameWorld.h"
@@ -22,73 +23,9 @@
 namespace
 {
 
-// A colour and depth framebuffer of the window's size, bound while it lives.
-class Picture
-{
-public:
-    Picture(int width, int height) : _width(width), _height(height)
-    {
-        glGenFramebuffers(1, &_fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-        glGenRenderbuffers(2, _buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, _buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _buffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, _buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _buffers[1]);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, width, height);
-    }
-    ~Picture()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, _buffers);
-        glDeleteFramebuffers(1, &_fbo);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    std::vector<unsigned char> read() const
-    {
-        std::vector<unsigned char> pixels(size_t(_width) * size_t(_height) * 4);
-        glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
-private:
-    GLuint _fbo = 0;
-    GLuint _buffers[2] = {0, 0};
-    int _width;
-    int _height;
-};
-
-struct Difference
-{
-    size_t differing = 0;  // pixels with any channel apart
-    size_t visible = 0;    // pixels with a channel more than 24 levels apart
-    double mean = 0.0;     // mean absolute difference per colour channel, in levels of 255
-};
-
-Difference compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-{
-    Difference d;
-    double sum = 0.0;
-    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-    {
-        int largest = 0;
-        for (size_t c = 0; c < 3; ++c)
-        {
-            const int step = std::abs(int(a[i + c]) - int(b[i + c]));
-            sum += step;
-            largest = std::max(largest, step);
-        }
-        d.differing += largest > 0;
-        d.visible += largest > 24;
-    }
-    d.mean = sum / double(a.size() / 4 * 3);
-    return d;
-}
+using Picture = rendertest::Framebuffer;
+using Difference = rendertest::PictureDifference;
+using rendertest::comparePictures;
 
 enum class View
 {
@@ -193,7 +130,7 @@ TEST_P(TownViewTest, CullingLeavesThePictureAsItWas)
         EXPECT_GT(_listStats.culled, _listStats.renderObjects / 4);
         EXPECT_LT(_stats.drawCalls, wholeDraws);
     }
-    const Difference d = compare(whole, culled);
+    const Difference d = comparePictures(whole, culled);
     EXPECT_EQ(d.differing, 0u) << "mean difference " << d.mean;
 }
 
@@ -209,7 +146,7 @@ TEST_P(TownViewTest, DetailLevelsChangeThePictureOnlyWhereNobodySeesIt)
     const std::vector<unsigned char> full = draw(designPath());
     const size_t fullTriangles = _stats.triangles;
     const std::vector<unsigned char> drawn = draw(RenderListOptions());
-    const Difference d = compare(full, drawn);
+    const Difference d = comparePictures(full, drawn);
     const double pixels = double(full.size() / 4);
     EXPECT_LT(d.mean, GetParam().mean) << d.differing << " pixels differ, " << d.visible << " visibly";
     EXPECT_LT(double(d.visible) / pixels, GetParam().visible) << d.differing << " pixels differ, mean " << d.mean;
@@ -231,7 +168,7 @@ TEST_P(TownViewTest, TheSunsProgramsDrawWhatTheFullProgramsDraw)
     lamp->addComponent(GraphicsManager::getInstance()->addPointLight(glm::vec3(1.0f), 0.0f, 0.0f,
                                                                      LightAttenuation(1.0f, 0.0f, 0.0f)));
     const std::vector<unsigned char> full = draw(RenderListOptions());
-    const Difference d = compare(sunOnly, full);
+    const Difference d = comparePictures(sunOnly, full);
     EXPECT_EQ(d.visible, 0u);
     EXPECT_LT(d.differing, full.size() / 4 / 1000) << "mean difference " << d.mean;
 }
