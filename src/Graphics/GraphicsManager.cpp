@@ -32,7 +32,6 @@ bool isSmallOnScreen(const BoundingBox& box, const glm::vec3& eye, float pixelsP
     return distance > 0.0f && across * pixelsPerUnit < kSmallGlassPixels * distance;
 }
 
-
 // Erases the first entry equal to `item` and deletes it; anything not
 // registered is neither erased nor deleted.
 template <typename Container, typename T>

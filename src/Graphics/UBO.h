@@ -9,8 +9,8 @@
 // value at a time at the offsets the linked program reports. The values
 // are gathered in a copy here and reach the buffer with upload(), in one
 // write of the span that changed, and not at all when nothing did: a
-// frame's passes write the same lights, and each write into a buffer the
-// driver may still be reading makes it wait for the draws before.
+// frame's passes (the mirrors', then the scene) write the same lights,
+// so the later ones send nothing.
 class UBO
 {
 public:
