@@ -68,13 +68,13 @@ void LineRun::drive(float dt)
     _autopilot.step(dt, task);
 }
 
-BusAtStop LineRun::busAtStop(float speed)
+BusAtStop LineRun::busAtStop()
 {
     BusAtStop state;
     const PassengerFigures& figures = _bus->getPassengerFigures();
     state.capacity = figures.capacity;
     state.doors = _doors;
-    if (_next < _line.stops.size() && std::fabs(speed) < kStandingSpeed)
+    if (_next < _line.stops.size() && _standing)
     {
         const LineStop& stop = _line.stops[_next];
         if (planarDistance(_autopilot.frontDoorPosition(), stop.point) <= stop.zone)
@@ -133,7 +133,7 @@ void LineRun::trackDoors(float dt, float speed)
     }
 }
 
-void LineRun::reachStops(float speed)
+void LineRun::reachStops()
 {
     if (_next >= _line.stops.size())
         return;
@@ -141,7 +141,7 @@ void LineRun::reachStops(float speed)
     StopRecord& record = _score.stop(_next);
     const glm::vec3 door = _autopilot.frontDoorPosition();
     const bool inZone = planarDistance(door, stop.point) <= stop.zone;
-    if (record.outcome == SO_AHEAD && inZone && std::fabs(speed) < kStandingSpeed)
+    if (record.outcome == SO_AHEAD && inZone && _standing)
     {
         if (record.arrival < 0.0f)
             record.arrival = _time;
@@ -279,9 +279,18 @@ void LineRun::update(float dt)
     _score.measureMotion(dt, speed, body->getAngularVelocity().dot(up));
     if (_finished)
         return;
+    // Standing from below kStandingSpeed until above kMovingSpeed: a bus
+    // held on its brakes at a stop rocks on its springs, and in the frame
+    // loop's short last step of a frame its speed reads up to some 0.14 m/s.
+    // Read against one bound, people would step back from the door at each
+    // such reading and the stop would look done with some still waiting.
+    if (std::fabs(speed) < kStandingSpeed)
+        _standing = true;
+    else if (std::fabs(speed) > kMovingSpeed)
+        _standing = false;
     trackDoors(dt, speed);
-    _passengers.step(dt, _time, busAtStop(speed));
-    reachStops(speed);
+    _passengers.step(dt, _time, busAtStop());
+    reachStops();
     leaveStop(speed);
     countCollisions();
 }

@@ -63,9 +63,9 @@ public:
     const std::string& reportFile() const { return _reportFile; }
 
 private:
-    BusAtStop busAtStop(float speed);
+    BusAtStop busAtStop();
     void trackDoors(float dt, float speed);
-    void reachStops(float speed);
+    void reachStops();
     void leaveStop(float speed);
     void countCollisions();
     void finish();
@@ -83,6 +83,7 @@ private:
     bool _finished = false;
     int _announce = -1;
     bool _setOff = false;
+    bool _standing = false;  // at rest, with some hysteresis (update)
     std::vector<PassengerDoorState> _doors;
     std::vector<bool> _wasOpen;
     std::set<const void*> _touching;

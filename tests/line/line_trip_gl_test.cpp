@@ -11,6 +11,7 @@
 
 #include "../../bench/line/LineTrip.h"  // GLEW first, before GLFW's gl.h
 #include "TestSupport.h"
+#include "application/FrameTiming.h"
 #include "resources/OutputFolder.h"
 #include "vehicle/Door.h"
 
@@ -19,15 +20,6 @@ namespace
 
 // A trip may take this long at most (its timetable is some ten minutes).
 constexpr float kTripLimit = 15.0f * 60.0f;
-
-bool groupOpen(const Bus* bus, char group)
-{
-    for (size_t i = 0; i < bus->getDoorCount(); ++i)
-        if (bus->getDoor(static_cast<unsigned char>(i))->getGroup() == group &&
-            bus->getDoor(static_cast<unsigned char>(i))->getState() == 0)
-            return true;
-    return false;
-}
 
 // What is seen of a trip step by step: each boarding and alighting checked
 // against the bus as it stood at that step, and the comfort figures at the
@@ -50,7 +42,7 @@ struct Watch
         {
             const PassengerEvent& e = all[events];
             const PassengerDoor& door = figures.doors[static_cast<size_t>(e.door)];
-            throughClosedDoor += groupOpen(t.world.bus, door.group) ? 0 : 1;
+            throughClosedDoor += t.world.bus->isDoorGroupOpen(door.group) ? 0 : 1;
             whileMoving += std::fabs(t.world.bus->getSpeed()) < 0.1f ? 0 : 1;
             wrongDoor += (e.boarded ? door.boarding : door.alighting) ? 0 : 1;
         }
@@ -229,4 +221,29 @@ TEST_F(LineTripTest, LeavingEarlyAndDrivingHarshlyAreCounted)
     EXPECT_GT(harsh.afterSecondStop.longitudinalSeconds, gentle.afterSecondStop.longitudinalSeconds + 1.0f);
     EXPECT_GT(harsh.afterSecondStop.maxLongitudinal, kComfortLongitudinal);
     EXPECT_GT(harsh.afterSecondStop.jerkSeconds, gentle.afterSecondStop.jerkSeconds);
+}
+
+// The frame loop steps a frame's time in steps of 1/60 s and a shorter last
+// one. With frames of 5 to 55 ms the bus, held at its first stop, reads
+// speeds up to some 0.14 m/s in those short steps; the people waiting there
+// board all the same, and the bus leaves nobody behind.
+TEST_F(LineTripTest, FramesOfAnyLengthLeaveNobodyBehindAtTheFirstStop)
+{
+    trip::Trip trip;
+    ASSERT_NE(trip.run(), nullptr);
+    trip.world.line->toggleAutopilot();
+    ASSERT_TRUE(trip.run()->autopilotDriving());
+    uint32_t random = 7;
+    const StopRecord& first = trip.run()->score().stops()[0];
+    for (double t = 0.0; t < 150.0 && !(first.departure > 0.0f);)
+    {
+        random = random * 1103515245u + 12345u;
+        const double frame = 0.005 + double((random >> 8) % 1000) / 1000.0 * 0.05;
+        runSimulationSteps(frame, [&](float dt) { simulationStep(trip.world, dt); });
+        t += frame;
+    }
+    EXPECT_EQ(first.outcome, SO_SERVED);
+    EXPECT_GT(first.departure, 0.0f) << "the bus never left the first stop";
+    EXPECT_GE(first.boarded, 5);
+    EXPECT_EQ(first.leftBehind, 0);
 }
