@@ -207,6 +207,22 @@ void Simulator::takeScreenshot()
         logError("Screenshot not taken: ", path, " ", reason);
 }
 
+void driveStep(ControlInput& controls, const KeyReader& keys, float dt, const DriverInput& input,
+               Recorder& recorder, GameWorld& world)
+{
+    const bool analog = controls.analogInUse();
+    AnalogDrive drive;
+    if (analog)
+    {
+        drive = controls.analogDrive(keys, dt, world.bus);
+        readAnalogInput(keys, drive, dt, input);
+    }
+    else
+        readInput(keys, dt, input);
+    recorder.step(dt, actionsDown(keys), analog, drive);
+    simulationStep(world, dt);
+}
+
 void Simulator::driveSteps(double frameTime)
 {
     // The buttons act as keys do, at the event of their change.
@@ -214,17 +230,7 @@ void Simulator::driveSteps(double frameTime)
         switchEvent();
     const KeyReader keys = _controls.keys(windowKeys(_window->getWindow()));
     runSimulationSteps(frameTime, [&](float dt) {
-        const bool analog = _controls.analogInUse();
-        AnalogDrive drive;
-        if (analog)
-        {
-            drive = _controls.analogDrive(keys, dt, _world.bus);
-            readAnalogInput(keys, drive, dt, _driverInput);
-        }
-        else
-            readInput(keys, dt, _driverInput);
-        _recorder.step(dt, actionsDown(keys), analog, drive);
-        simulationStep(_world, dt);
+        driveStep(_controls, keys, dt, _driverInput, _recorder, _world);
         _telemetry.step(_world.bus, dt);
     });
 }

@@ -15,6 +15,13 @@
 
 class Window;
 
+// One simulation step of a drive as the frame loop takes it: the driver's
+// input read from the analog devices when one is bound, otherwise from
+// `keys`; the step recorded (a closed recorder records nothing); the world
+// stepped by dt.
+void driveStep(ControlInput& controls, const KeyReader& keys, float dt, const DriverInput& input,
+               Recorder& recorder, GameWorld& world);
+
 // The program as the player runs it: game.xml, the window with the driver's
 // keys and mouse look, the world of GameWorld, the frame loop and the
 // shutdown, each step callable on its own in this order:

@@ -15,6 +15,7 @@
 #include "application/GameWorld.h"
 #include "application/Joysticks.h"
 #include "application/Replay.h"
+#include "application/Simulator.h"
 
 #include <GLFW/glfw3.h>
 
@@ -89,18 +90,7 @@ protected:
                 event();
             const KeyReader keys = _controls.keys(keyboard());
             runSimulationSteps(frameTime, [&](float dt) {
-                const DriverInput input = _world.driverInput();
-                const bool analog = _controls.analogInUse();
-                AnalogDrive analogDrive;
-                if (analog)
-                {
-                    analogDrive = _controls.analogDrive(keys, dt, _world.bus);
-                    readAnalogInput(keys, analogDrive, dt, input);
-                }
-                else
-                    readInput(keys, dt, input);
-                _recorder.step(dt, actionsDown(keys), analog, analogDrive);
-                simulationStep(_world, dt);
+                driveStep(_controls, keys, dt, _world.driverInput(), _recorder, _world);
             });
         }
     }
