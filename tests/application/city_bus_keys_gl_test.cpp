@@ -9,6 +9,7 @@
 #include "../../bench/drive/DriveRig.h"  // GLEW first, before GLFW's gl.h
 #include "Graphics/CameraChase.h"
 #include "Graphics/CameraFPS.h"
+#include "HeldKeys.h"
 #include "TestSupport.h"
 #include "application/DriverInput.h"
 #include "application/GameWorld.h"
@@ -38,19 +39,8 @@ protected:
         std::cout.rdbuf(_old);
     }
 
-    KeyReader keys() const
-    {
-        return [this](int key) {
-            auto it = _held.find(key);
-            return it != _held.end() && it->second ? GLFW_PRESS : GLFW_RELEASE;
-        };
-    }
-    void press(int key)
-    {
-        _held[key] = true;
-        switchKeys(keys(), _input);
-        _held[key] = false;
-    }
+    KeyReader keys() const { return _keys.reader(); }
+    void press(int key) { _keys.press(key, _input); }
     // One frame step as the program takes it: keys, world, chase view.
     void step()
     {
@@ -66,7 +56,7 @@ protected:
     CameraFPS* _camera = nullptr;
     CameraChase _chase;
     DriverInput _input;
-    std::map<int, bool> _held;
+    HeldKeys _keys;
 };
 }  // namespace
 
@@ -100,12 +90,12 @@ TEST_F(CityBusKeysTest, EachNewKeyDoesItsOwnThing)
 
     // B presses the pedal right down, even with Down let go in that step;
     // Down alone takes it to the service brake.
-    _held[GLFW_KEY_B] = true;
+    _keys.held[GLFW_KEY_B] = true;
     for (int i = 0; i < 90; ++i)
         step();
     EXPECT_FLOAT_EQ(bus->getBrakePedal(), 1.0f);
-    _held[GLFW_KEY_B] = false;
-    _held[GLFW_KEY_DOWN] = true;
+    _keys.held[GLFW_KEY_B] = false;
+    _keys.held[GLFW_KEY_DOWN] = true;
     for (int i = 0; i < 90; ++i)
         step();
     EXPECT_FLOAT_EQ(bus->getBrakePedal(), bus->getBrakeFigures().service);
@@ -139,13 +129,13 @@ TEST_F(CityBusKeysTest, VCyclesFreeCameraDriversSeatAndChaseView)
     float largestJump = 0.0f;
     for (int i = 0; i < 8 * 60; ++i)
     {
-        _held[GLFW_KEY_UP] = true;
-        _held[GLFW_KEY_LEFT] = i > 4 * 60;
+        _keys.held[GLFW_KEY_UP] = true;
+        _keys.held[GLFW_KEY_LEFT] = i > 4 * 60;
         step();
         largestJump = std::max(largestJump, glm::length(_camera->getPosition() - last));
         last = _camera->getPosition();
     }
-    _held[GLFW_KEY_LEFT] = false;
+    _keys.held[GLFW_KEY_LEFT] = false;
     for (int i = 0; i < 3 * 60; ++i)
         step();
     behind();

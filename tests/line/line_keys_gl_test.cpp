@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../../bench/drive/DriveRig.h"  // GLEW first, before GLFW's gl.h
+#include "HeldKeys.h"
 #include "TestSupport.h"
 #include "application/DriverInput.h"
 #include "application/GameWorld.h"
@@ -42,19 +43,8 @@ protected:
         std::cout.rdbuf(_old);
     }
 
-    KeyReader keys() const
-    {
-        return [this](int key) {
-            auto it = _held.find(key);
-            return it != _held.end() && it->second ? GLFW_PRESS : GLFW_RELEASE;
-        };
-    }
-    void press(int key)
-    {
-        _held[key] = true;
-        switchKeys(keys(), _input);
-        _held[key] = false;
-    }
+    KeyReader keys() const { return _keys.reader(); }
+    void press(int key) { _keys.press(key, _input); }
     void step(int steps = 1)
     {
         for (int i = 0; i < steps; ++i)
@@ -71,7 +61,7 @@ protected:
     GameConfig _config;
     GameWorld _world;
     DriverInput _input;
-    std::map<int, bool> _held;
+    HeldKeys _keys;
 };
 
 }  // namespace
@@ -94,20 +84,20 @@ TEST_F(LineKeysTest, GameXmlsLineStartsWithTheMapAndTheBusWhereTheMapPutsIt)
 TEST_F(LineKeysTest, THandsTheBusToTheAutopilotAndBack)
 {
     step(60);
-    _held[GLFW_KEY_LEFT] = true;
+    _keys.held[GLFW_KEY_LEFT] = true;
     step(10);
-    _held[GLFW_KEY_LEFT] = false;
+    _keys.held[GLFW_KEY_LEFT] = false;
     EXPECT_LT(steering(), -0.05f) << "the driver steers";
     step(120);
 
     press(GLFW_KEY_T);
     ASSERT_TRUE(_world.line->autopilotDriving());
     const float before = steering();
-    _held[GLFW_KEY_LEFT] = true;
-    _held[GLFW_KEY_UP] = true;
+    _keys.held[GLFW_KEY_LEFT] = true;
+    _keys.held[GLFW_KEY_UP] = true;
     step(30);
-    _held[GLFW_KEY_LEFT] = false;
-    _held[GLFW_KEY_UP] = false;
+    _keys.held[GLFW_KEY_LEFT] = false;
+    _keys.held[GLFW_KEY_UP] = false;
     EXPECT_GE(steering(), before - 1e-4f) << "the held key turned the wheel while the autopilot drove";
     // It starts the bus as a driver would: engine, D, hand brake off.
     step(120);
@@ -116,7 +106,7 @@ TEST_F(LineKeysTest, THandsTheBusToTheAutopilotAndBack)
 
     press(GLFW_KEY_T);
     EXPECT_FALSE(_world.line->autopilotDriving());
-    _held[GLFW_KEY_LEFT] = true;
+    _keys.held[GLFW_KEY_LEFT] = true;
     const float handedBack = steering();
     step(10);
     EXPECT_LT(steering(), handedBack - 0.05f) << "the driver has the bus again";
