@@ -13,15 +13,7 @@ namespace
 {
 std::string withSum(const std::string& body)
 {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : body)
-    {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char sum[32];
-    std::snprintf(sum, sizeof sum, "sum %llx\n", static_cast<unsigned long long>(hash));
-    return body + sum;
+    return body + replaySumLine(body);
 }
 
 void check(const std::string& text)

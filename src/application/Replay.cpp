@@ -331,6 +331,11 @@ bool Recorder::open(const std::string& path, const Recording& header, std::strin
     return true;
 }
 
+std::string replaySumLine(const std::string& text)
+{
+    return "sum " + hexOf(fnv(kFnvOffset, text.data(), text.size())) + "\n";
+}
+
 void Recorder::write(const std::string& line)
 {
     const std::string whole = line + "\n";

@@ -75,6 +75,10 @@ KeyReader keysOfActions(uint64_t down);
 // folder, anything else is the path as the player gave it.
 std::string replayPath(const std::string& name);
 
+// The line a replay's text ends with: "sum" and the checksum of `text`,
+// every line before it.
+std::string replaySumLine(const std::string& text);
+
 // Reads a replay file (at most 256 MB). False, with a reason fit to follow
 // the file's name on one line, when it is not a replay, comes from another
 // version or build, is cut short or damaged.
