@@ -19,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const GameConfig before = config;
     if (!loadGameConfig("game.xml", config) &&
         (config.windowWidth != before.windowWidth || config.windowHeight != before.windowHeight ||
-         config.mapName != before.mapName || config.busModel != before.busModel))
+         config.windowSamples != before.windowSamples || config.mapName != before.mapName ||
+         config.busModel != before.busModel))
         fuzz::fail("a refused game.xml changed the settings");
+    const int samples = config.windowSamples;
+    if (samples != 0 && samples != 2 && samples != 4 && samples != 8 && samples != 16)
+        fuzz::fail("game.xml gave a window a sample count it cannot have");
     return 0;
 }

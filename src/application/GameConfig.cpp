@@ -1,5 +1,6 @@
 #include "application/GameConfig.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +35,26 @@ void readResolution(const DataFile& file, const tinyxml2::XMLElement& element, G
     // line breaks included.
     file.report("Resolution ", width, "x", height, " is not a window size (each side 1 to ", kWindowSideMax, " pixels); keeping ",
             config.windowWidth, "x", config.windowHeight);
+}
+
+// Multisampling apart from the size: a bad count says nothing of the sides.
+void readSamples(const DataFile& file, const tinyxml2::XMLElement& element, GameConfig& config)
+{
+    const char* text = element.Attribute("samples");
+    if (text == nullptr)
+        return;
+    int samples = -1;
+    // Digits only, at most two of them: the counts a window can have.
+    const size_t length = std::strlen(text);
+    if (length >= 1 && length <= 2 && std::isdigit(static_cast<unsigned char>(text[0])) &&
+        (length == 1 || std::isdigit(static_cast<unsigned char>(text[1]))))
+        samples = std::atoi(text);
+    if (samples == 0 || samples == 1 || samples == 2 || samples == 4 || samples == 8 || samples == 16)
+    {
+        config.windowSamples = samples <= 1 ? 0 : samples;
+        return;
+    }
+    file.report("Resolution samples is not 0, 1, 2, 4, 8 or 16; keeping ", config.windowSamples);
 }
 
 // The number is checked where the line is loaded, with the map.
@@ -132,6 +153,7 @@ bool loadGameConfig(const std::string& fileName, GameConfig& config)
         if (std::strcmp(name, "Resolution") == 0)
         {
             readResolution(file, *element, read);
+            readSamples(file, *element, read);
         }
         else if (std::strcmp(name, "Map") == 0)
         {

@@ -27,6 +27,9 @@ struct GameConfig
 {
     int windowWidth = 1024;
     int windowHeight = 768;
+    // Beyond the design: samples per pixel of the window's multisampling
+    // (`Resolution samples`), 0 for none.
+    int windowSamples = 4;
     std::string mapName;
     std::string busModel;
     // Beyond the design: the line driven (`Line number`), empty for none;
@@ -43,7 +46,9 @@ struct GameConfig
 // earlier one; an absent attribute keeps the value already there. A resolution whose sides
 // are not both within 1 to kWindowSideMax (a negative, zero, non-numeric or
 // absurd value) is refused with one line and the size already there is
-// kept: GLFW would abort on it. A Line whose start is not a clock time
+// kept: GLFW would abort on it. Its `samples` (ours) is 0, 1 (both no
+// multisampling), 2, 4, 8 or 16; any other value keeps the count already
+// there, with one line. A Line whose start is not a clock time
 // hh:mm or whose seed is not a whole number keeps the value already there,
 // with one line. A Telemetry element (ours) turns telemetry on: `udp`
 // ("host:port" or a port, loopback only), `id` (an integer) and `csv` (a

@@ -59,7 +59,7 @@ void Simulator::readConfig(const std::string& fileName)
 bool Simulator::openWindow()
 {
     _window = new Window;
-    if (!_window->createWindow(_config.windowWidth, _config.windowHeight, 10, 40))
+    if (!_window->createWindow(_config.windowWidth, _config.windowHeight, 10, 40, _config.windowSamples))
     {
         if (Window::errorLineOpen())
             std::fputc('\n', stderr);

@@ -1,5 +1,6 @@
 #include "application/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "application/GameConfig.h"
@@ -22,7 +23,7 @@ Window::~Window()
     glfwTerminate();
 }
 
-bool Window::createWindow(int width, int height, int posX, int posY)
+bool Window::createWindow(int width, int height, int posX, int posY, int samples)
 {
     _width = width;
     _height = height;
@@ -46,7 +47,7 @@ bool Window::createWindow(int width, int height, int posX, int posY)
         return false;
     }
 
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_SAMPLES, std::max(samples, 0));
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -55,6 +56,13 @@ bool Window::createWindow(int width, int height, int posX, int posY)
     glfwWindowHint(GLFW_RESIZABLE, GL_TRUE);
 
     _window = glfwCreateWindow(width, height, _title.c_str(), nullptr, nullptr);
+    if (_window == nullptr && samples > 0)
+    {
+        closeErrorLine();
+        logError("VIDEO: no window with ", samples, " samples per pixel; making one without multisampling");
+        glfwWindowHint(GLFW_SAMPLES, 0);
+        _window = glfwCreateWindow(width, height, _title.c_str(), nullptr, nullptr);
+    }
     if (_window == nullptr)
         return false;
 

@@ -7,7 +7,7 @@
 #include <GLFW/glfw3.h>
 
 // The program's one window and its OpenGL 3.3 core context (4x
-// multisampling). The player may resize it or switch it to full screen. Input callbacks are registered directly on the
+// multisampling unless asked otherwise). The player may resize it or switch it to full screen. Input callbacks are registered directly on the
 // handle from getWindow().
 class Window
 {
@@ -23,8 +23,10 @@ public:
     // False when GLFW, the window, GLEW or OpenGL 3.3 is not available, or
     // when a side is below 1, above kWindowSideMax or beyond the driver's
     // largest viewport; the reason is on standard error (GLFW's own text for
-    // a failed window).
-    bool createWindow(int width, int height, int posX, int posY);
+    // a failed window). `samples` per pixel for multisampling, 0 for none;
+    // when no window with that many can be had, one line says so and the
+    // window is made without multisampling.
+    bool createWindow(int width, int height, int posX, int posY, int samples = 4);
 
     void setWindowTitle(std::string title);
     void setWindowSize(int width, int height);

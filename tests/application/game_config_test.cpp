@@ -83,6 +83,42 @@ TEST(GameConfig, ResolutionOutsideOneTo16384IsRefusedWithOneLine)
     }
 }
 
+// Multisampling apart from the size: a count no window has keeps the one
+// already there, with one line, and leaves a good size alone.
+TEST(GameConfig, ResolutionSamplesAreACountAWindowCanHave)
+{
+    struct Case
+    {
+        const char* samples;
+        int read;
+    };
+    const Case cases[] = {
+        {"0", 0}, {"1", 0}, {"2", 2}, {"8", 8}, {"16", 16},
+        {"3", 4}, {"32", 4}, {"-4", 4}, {"4x", 4}, {"", 4}, {"0004", 4}, {"99999999999", 4},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.samples);
+        dir.write("game.xml", std::string("<Game><Resolution x=\"800\" y=\"600\" samples=\"") + c.samples +
+                                  "\"/></Game>");
+        GameConfig config;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(loadGameConfig(dir.path() + "/game.xml", config));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(config.windowSamples, c.read);
+        EXPECT_EQ(config.windowWidth, 800);
+        const bool refused = c.read == 4;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), refused ? 1 : 0) << log;
+        if (refused)
+        {
+            EXPECT_NE(log.find(dir.path() + "/game.xml: Resolution samples is not 0, 1, 2, 4, 8 or 16; keeping 4"),
+                      std::string::npos)
+                << log;
+        }
+    }
+}
+
 TEST(GameConfig, UnusableFilesKeepTheDefaultsWithOneLine)
 {
     TempDir dir;

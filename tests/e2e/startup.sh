@@ -47,6 +47,8 @@ start_case "shipped game.xml"     =                    "$SHIPPED" -
 start_case "800x600"              "$(game 800 600)"    800x600   -
 # GLFW would abort on a negative size.
 start_case "negative resolution"  "$(game -800 600)"   1024x768  '^game.xml: Resolution -800x600 is not a window size'
+# Without multisampling, as a machine without a graphics card may want it.
+start_case "samples 0"            "$(game 800 600 | sed 's|"/>|" samples="0"/>|')" 800x600 -
 start_case "no game.xml"          -                    1024x768  '^game.xml: cannot be read'
 
 # No display at all: one clear line on standard error and status 1.
