@@ -10,6 +10,10 @@
 //   frame_<view>_ms        the town against the same view with only the sky
 //                          and the display drawn (target: at most 2 times)
 //   fps_<view>             frames per second of the town (target: 20)
+//   frame_<view>_no_multisampling_ms, frame_<view>_no_multisampling_sky_ms
+//                          the town and the sky drawn without
+//                          multisampling (game.xml's samples="0"),
+//                          against the same with 4 samples
 //   frame_<view>_whole_ms  the town drawn as before chunks, culling,
 //                          sorting and mirrors (everything, the terrain as
 //                          one mesh)
@@ -76,19 +80,20 @@ double processSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The window's picture: drawn 4x multisampled, resolved into a plain one
-// as the swap of a multisampled window does.
+// The window's picture: drawn multisampled (4x, as the default window),
+// resolved into a plain one as the swap of a multisampled window does; with
+// 0 samples drawn plain and copied, as a window without multisampling.
 class WindowPicture
 {
 public:
-    WindowPicture(int width, int height) : _width(width), _height(height)
+    WindowPicture(int width, int height, int samples) : _width(width), _height(height)
     {
         glGenFramebuffers(2, _fbo);
         glGenRenderbuffers(3, _buffers);
         glBindRenderbuffer(GL_RENDERBUFFER, _buffers[0]);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, _buffers[1]);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT24, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo[0]);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _buffers[0]);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _buffers[1]);
@@ -111,6 +116,7 @@ public:
     WindowPicture& operator=(const WindowPicture&) = delete;
 
     bool complete() const { return _complete; }
+    void bind() { glBindFramebuffer(GL_FRAMEBUFFER, _fbo[0]); }
     void resolve()
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo[0]);
@@ -132,6 +138,8 @@ struct FrameKind
 {
     RenderListOptions options;
     bool skyOnly = false;
+    // Into the picture without multisampling (game.xml's samples="0").
+    bool plain = false;
     // The pictures of the mirrors in view first, as the frame loop draws
     // them.
     bool mirrors = true;
@@ -149,13 +157,18 @@ RenderListOptions wholeScene()
 class Bench
 {
 public:
-    Bench(GameWorld& world, WindowPicture& picture) : _world(world), _picture(picture) {}
+    Bench(GameWorld& world, WindowPicture& picture, WindowPicture& plainPicture)
+        : _world(world), _picture(picture), _plainPicture(plainPicture)
+    {
+    }
 
     // One frame as the frame loop draws it, in seconds of the wall clock.
     double frame(const FrameKind& kind)
     {
         GraphicsManager* graphics = GraphicsManager::getInstance();
         graphics->setRenderListOptions(kind.options);
+        WindowPicture& picture = kind.plain ? _plainPicture : _picture;
+        picture.bind();
         glFinish();
         const double start = wallSeconds();
         if (kind.mirrors && !kind.skyOnly)
@@ -183,7 +196,7 @@ public:
         _world.renderer->render(data);
         _stats = _world.renderer->getLastFrameStats();
         _world.renderer->renderGUI(_world.display.gui->getGUIRenderList());
-        _picture.resolve();
+        picture.resolve();
         glFinish();
         const double seconds = wallSeconds() - start;
         graphics->setRenderListOptions(RenderListOptions());
@@ -217,6 +230,7 @@ public:
 private:
     GameWorld& _world;
     WindowPicture& _picture;
+    WindowPicture& _plainPicture;
     RenderStats _stats;
     size_t _mirrorPasses = 0;
     RenderStats _mirrorStats;
@@ -231,8 +245,12 @@ void measureView(Bench& bench, const char* view)
     FrameKind whole;
     whole.options = wholeScene();
     whole.mirrors = false;  // as before mirrors
+    FrameKind plain;
+    plain.plain = true;
+    FrameKind plainSky = sky;
+    plainSky.plain = true;
 
-    const std::vector<double> ms = bench.inTurns({town, sky}, kRounds);
+    const std::vector<double> ms = bench.inTurns({town, sky, plain, plainSky}, kRounds);
     const double mirrorMs = bench.mirrorMs();
     const double wholeMs = bench.inTurns({whole}, kWholeRounds)[0];
     bench.frame(whole);
@@ -250,6 +268,10 @@ void measureView(Bench& bench, const char* view)
     printFigure(("frame_" + v + "_ms").c_str(), ms[0], ms[1], "ratio<=2.0");
     printFigure(("fps_" + v).c_str(), 1000.0 / ms[0], -1.0, ">=20");
     printFigure(("frame_" + v + "_whole_ms").c_str(), wholeMs, ms[1], "-");
+    std::printf("%s: without multisampling (samples=\"0\") town %.1f ms (%.1f FPS), sky and display %.1f ms\n", view,
+                ms[2], 1000.0 / ms[2], ms[3]);
+    printFigure(("frame_" + v + "_no_multisampling_ms").c_str(), ms[2], ms[0], "-");
+    printFigure(("frame_" + v + "_no_multisampling_sky_ms").c_str(), ms[3], ms[1], "-");
     printFigure(("triangles_" + v).c_str(), double(drawn.triangles), double(all.triangles),
                 v == "start_camera" ? "ratio<=0.15" : "-");
     printFigure(("draw_calls_" + v).c_str(), double(drawn.drawCalls), double(all.drawCalls), "-");
@@ -352,9 +374,11 @@ int main()
     if (window == nullptr)
         return 1;
     {
-        WindowPicture picture(config.windowWidth, config.windowHeight);
-        if (!picture.complete())
-            std::fprintf(stderr, "bench_view: the 4x multisampled picture is incomplete\n");
+        WindowPicture picture(config.windowWidth, config.windowHeight, 4);
+        WindowPicture plainPicture(config.windowWidth, config.windowHeight, 0);
+        if (!picture.complete() || !plainPicture.complete())
+            std::fprintf(stderr, "bench_view: a window picture is incomplete\n");
+        picture.bind();
         GameWorld world;
         std::unique_ptr<RModel> largerTerrain;
         double startupCpu = 0.0;
@@ -365,7 +389,7 @@ int main()
             startupCpu = processSeconds() - start;
         }
         startPhysics(world);
-        Bench bench(world, picture);
+        Bench bench(world, picture, plainPicture);
 
         measureView(bench, "start_camera");
         measureLargerMap(bench, world, largerTerrain);
