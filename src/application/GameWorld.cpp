@@ -254,6 +254,7 @@ void showLineBoard(const Display& display, const LineService* line, const Bus* b
         readings.destination = driven.destination;
         if (run->nextStop() < driven.stops.size())
             readings.nextStop = driven.stops[run->nextStop()].name;
+        readings.atStop = run->atStop();
         readings.clock = formatClock(run->clock());
         readings.onBoard = run->passengers().onBoard();
         readings.capacity = bus != nullptr ? bus->getPassengerFigures().capacity : 0;

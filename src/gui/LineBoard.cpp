@@ -79,7 +79,8 @@ void LineBoard::show(const LineBoardReadings& readings)
         return;
     }
     setText(_line, readings.line + "  " + readings.destination);
-    setText(_nextStop, readings.nextStop.empty() ? "End of the line" : "Next: " + readings.nextStop);
+    setText(_nextStop, readings.nextStop.empty() ? "End of the line"
+                                                 : (readings.atStop ? "At: " : "Next: ") + readings.nextStop);
     char text[96];
     std::snprintf(text, sizeof text, "On board %d / %d   %s", readings.onBoard, readings.capacity,
                   readings.clock.c_str());

@@ -17,6 +17,7 @@ struct LineBoardReadings
     std::string line;            // its number
     std::string destination;
     std::string nextStop;        // empty once the line's end is reached
+    bool atStop = false;         // the bus stands at nextStop, its doors opened there
     std::string clock;           // "07:31:20"
     int onBoard = 0;
     int capacity = 0;
@@ -27,7 +28,8 @@ struct LineBoardReadings
 };
 
 // The line's display in the upper right corner: the line and its
-// destination, the next stop, the clock, the passengers on board, the stop
+// destination, the next stop (or the stop the bus stands at, from its
+// doors' opening there until it leaves), the clock, the passengers on board, the stop
 // request lamp, the deviation from the timetable (early as -0:40, late as
 // +1:20, in red when early, amber when late, green on time) and the
 // autopilot's lamp; once the trip is over, its report across the middle of

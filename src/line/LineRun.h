@@ -46,6 +46,8 @@ public:
     // The stop the bus is heading for or standing at; the number of stops
     // once the trip is over.
     size_t nextStop() const { return _next; }
+    // The bus has served nextStop (its doors opened there) and not left it.
+    bool atStop() const { return _next < _score.stops().size() && _score.stops()[_next].outcome == SO_SERVED; }
     bool finished() const { return _finished; }
     // Seconds ahead of (negative) or behind the timetable: at a stop, as if
     // the bus left now; between stops, by the time due at this point of the

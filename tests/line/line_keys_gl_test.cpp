@@ -166,6 +166,19 @@ TEST_F(LineKeysTest, TheDisplayShowsTheLineTheNextStopThePassengersAndTheDeviati
     EXPECT_GT(board.getLineLabel()->getPosition().x, 400.0f) << "in the upper right corner";
     EXPECT_GT(board.getLineLabel()->getPosition().y, 500.0f);
 
+    // Once the doors open at the stop, the board names the stop the bus
+    // stands at rather than calling it the next, until the bus leaves.
+    press(GLFW_KEY_T);
+    for (int i = 0; i < 90 && !_world.line->run()->atStop(); ++i)
+        step(60);
+    showLineBoard(display, _world.line, _world.bus);
+    EXPECT_EQ(board.getNextStopLabel()->getText(), "At: Market Street");
+    for (int i = 0; i < 180 && _world.line->run()->nextStop() == 0; ++i)
+        step(60);
+    showLineBoard(display, _world.line, _world.bus);
+    EXPECT_EQ(board.getNextStopLabel()->getText(), "Next: " + _world.line->run()->line().stops[1].name);
+    press(GLFW_KEY_T);
+
     // The dashboard's bell lamp follows the stop request.
     showDashboard(display, _world.bus, true);
     EXPECT_TRUE(display.dashboard->isLit(DL_REQUEST));
