@@ -483,9 +483,13 @@ PhysicalBodyConvexHull* Bus::addDoorPart(const std::string& objectName, const ch
 ConstraintHinge* Bus::addHinge(PhysicalBodyConvexHull* bodyA, PhysicalBodyConvexHull* bodyB,
                                const tinyxml2::XMLElement* element, const char* pivotA, const char* pivotB)
 {
+    // Held within the bus's reach like every other position: a pivot
+    // 1e37 m away is finite, yet the solver's sums overflow on it.
     const btVector3 up(0.0f, 1.0f, 0.0f);
-    return _physicsManager->createConstraintHinge(bodyA, bodyB, XMLstringToBtVec3(text(element, pivotA)),
-                                                  XMLstringToBtVec3(text(element, pivotB)), up, up);
+    const glm::vec3 a = vec3(element, pivotA);
+    const glm::vec3 b = vec3(element, pivotB);
+    return _physicsManager->createConstraintHinge(bodyA, bodyB, btVector3(a.x, a.y, a.z), btVector3(b.x, b.y, b.z), up,
+                                                  up);
 }
 
 SoundComponent* Bus::addSound(const std::string& path, bool looping)

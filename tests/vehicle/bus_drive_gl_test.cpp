@@ -565,8 +565,9 @@ TEST_F(BusDriveTest, SuspensionJointsSitAtTheWheelsAtAnyScale)
     delete scene;
 }
 
-// Numbers no bus has (a wheel 1e44 m away, a spring of 1e38) are held to
-// bounds with a line each: before, one step put the whole bus at NaN.
+// Numbers no bus has (a wheel 1e44 m away, a spring of 1e38, a door hinge
+// 1e37 m off) are held to bounds with a line each: before, one step put the
+// whole bus at NaN.
 TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
 {
     writeOwnBus("HugeTest",
@@ -575,7 +576,9 @@ TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
                 "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"1e39\"/>"
                 "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1.35\" radius=\"0.5\" width=\"1e30\" "
                 "steering=\"0\" powered=\"1\" stiffness=\"1e38\" damping=\"24\" brakeForce=\"0.96\" "
-                "position=\"0,-0.5,-99999999999999999999999999999999999999999992\"/></Object>");
+                "position=\"0,-0.5,-99999999999999999999999999999999999999999992\"/>"
+                "<door name=\"d\" type=\"s\" model=\"../CityLiner/door_front.3ds\" mass=\"0.5\" group=\"1\" "
+                "position=\"-1.30,1.50,4.95\" pivotA=\"-0.1e38,1.50,5.49\" pivotB=\"0,0,0.54\"/></Object>");
     PhysicsManager* physics = new PhysicsManager;
     SceneManager* scene = new SceneManager(physics, nullptr);
     Bus* bus = new Bus(scene, physics, nullptr, "HugeTest");
@@ -585,9 +588,11 @@ TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
                              "Buses/HugeTest/config.xml: wheel width \"1e30\" is not a number within +-10000; 10000 used",
                              "Buses/HugeTest/config.xml: wheel stiffness \"1e38\" is not a number within "
                              "+-10000; 10000 used",
-                             "Buses/HugeTest/config.xml: wheel position \"0,-0.5,-9999"})
+                             "Buses/HugeTest/config.xml: wheel position \"0,-0.5,-9999",
+                             "Buses/HugeTest/config.xml: door pivotA \"-0.1e38,1.50,5.49\""})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\nin:\n" << log;
     ASSERT_EQ(bus->getWheelCount(), 1u);
+    ASSERT_EQ(bus->getDoorCount(), 1u);
     bus->getEngine()->turnOn();
     if (bus->isHandbrakeOn())
         bus->toggleHandbrake();
