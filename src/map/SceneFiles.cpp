@@ -180,7 +180,14 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
          element = element->NextSiblingElement("Segment"), ++index)
     {
         RoadSegment segment;
-        segment.type = std::string(text(element, "type")) == "arc" ? RST_ARC : RST_LINE;
+        // A misspelt word still builds a piece (a line, a linear height), so
+        // without a line the map maker would only see a road that goes the
+        // wrong way.
+        const std::string type = text(element, "type");
+        segment.type = type == "arc" ? RST_ARC : RST_LINE;
+        if (type != "arc" && type != "line")
+            logFileProblem("", "Road \"", name, "\": segment ", index, ": type \"", type,
+                           "\" is neither \"line\" nor \"arc\"; it is laid as a line");
         segment.radius = toFloat(text(element, "radius"));
         segment.beginPoint = XMLstringToVec3(text(element, "beginPoint"));
         segment.endPoint = XMLstringToVec3(text(element, "endPoint"));
@@ -190,6 +197,9 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
             segment.interpolation = RI_LIN;
         else if (interpolation == "cos")
             segment.interpolation = RI_COS;
+        else
+            logFileProblem("", "Road \"", name, "\": segment ", index, ": interpolation \"", interpolation,
+                           "\" is neither \"lin\" nor \"cos\"; its height changes linearly");
 
         // Such a segment has no geometry: the square root of a negative
         // number or a division by zero would put NaNs into the road's mesh
