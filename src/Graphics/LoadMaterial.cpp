@@ -92,7 +92,12 @@ Material MaterialLoader::loadMaterial(std::string materialName, std::string text
             break;
     }
     if (element == nullptr)
+    {
+        // The default material has no colour and no texture: all a map maker
+        // with a misspelt name would otherwise see is a black terrain or lane.
+        _file.report("no material \"", materialName, "\"; it is drawn with the default material (black, untextured)");
         return material;
+    }
 
     std::string missing;
     auto text = [&](const char* attribute) -> std::string {
@@ -130,10 +135,19 @@ Material MaterialLoader::loadMaterial(std::string materialName, std::string text
             material.alphaTexture = _loadTexture(texturePathOf(texturePath, alphaName));
     }
 
+    const bool typeGiven = element->Attribute("type") != nullptr;
     const std::string type = text("type");
+    bool known = false;
     for (const ShaderWord& word : shaderWords)
         if (type == word.word)
+        {
             material.shader = word.shader;
+            known = true;
+        }
+    if (typeGiven && !known)
+        _file.report("material \"", materialName, "\": type \"", type,
+                     "\" is none of solid, no_texture, normalmapping, alpha_test, transparency, tree; it is drawn as "
+                     "solid");
 
     if (!missing.empty())
         _file.report("material \"", materialName, "\" lacks attributes, read as empty: ", missing);

@@ -11,6 +11,12 @@ namespace
 // Accelerations are measured over this many seconds.
 // A quarter of a second at 60 steps a second.
 constexpr size_t kSamples = 16;
+// Samples are taken at least a full simulation step apart. The frame loop
+// ends each frame with a short step, whose speed reading carries the springs'
+// rocking (up to some 0.14 m/s at a standstill); sampled too, it read as
+// jerk over a shorter window, so that at software-rendered frame rates a bus
+// standing at a stop lost most of its score to jerk.
+constexpr float kSampleInterval = 0.999f / 60.0f;
 
 const char* outcomeText(StopOutcome outcome)
 {
@@ -57,6 +63,13 @@ void TripScore::measureMotion(float dt, float forwardSpeed, float yawRate)
     if (dt <= 0.0f)
         return;
     _time += dt;
+    _sinceSample += dt;
+    if (_sinceSample < kSampleInterval)
+        return;
+    // The seconds beyond a limit are counted by the time since the last
+    // sample, so the steps skipped between samples still count.
+    const float interval = _sinceSample;
+    _sinceSample = 0.0f;
     // Rings of (time, value): once a ring has gone round, the slot after
     // the newest holds the oldest sample, which the newest is measured
     // against.
@@ -80,11 +93,11 @@ void TripScore::measureMotion(float dt, float forwardSpeed, float yawRate)
     _comfort.maxLateral = std::max(_comfort.maxLateral, std::fabs(lateral));
     _comfort.maxJerk = std::max(_comfort.maxJerk, std::fabs(jerk));
     if (std::fabs(longitudinal) > kComfortLongitudinal)
-        _comfort.longitudinalSeconds += dt;
+        _comfort.longitudinalSeconds += interval;
     if (std::fabs(lateral) > kComfortLateral)
-        _comfort.lateralSeconds += dt;
+        _comfort.lateralSeconds += interval;
     if (std::fabs(jerk) > kComfortJerk)
-        _comfort.jerkSeconds += dt;
+        _comfort.jerkSeconds += interval;
 }
 
 int TripScore::total() const

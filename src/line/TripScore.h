@@ -94,6 +94,7 @@ private:
     std::vector<float> _accelerations;
     size_t _sample = 0;
     float _time = 0.0f;
+    float _sinceSample = 0.0f;
 };
 
 #endif

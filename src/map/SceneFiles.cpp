@@ -6,6 +6,7 @@
 
 #include "scene/SceneManager.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,23 @@ std::string namedFilePath(const std::string& folder, const std::string& name, co
         return std::string();
     }
     return dataFilePath(folder, name);
+}
+
+// A sound component's playDistance or volume, read as atoi reads it. A text
+// that is not a whole number gets a line: "0.5" would otherwise be a silent
+// sound, or one heard nowhere, without a word.
+float wholeNumber(const XMLElement* component, const char* attribute, const DataFile& file)
+{
+    const char* value = text(component, attribute);
+    const int number = toInt(value);
+    char* end = nullptr;
+    std::strtoll(value, &end, 10);
+    while (end != value && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (end == value || *end != '\0')
+        file.report("a sound component's ", attribute, " \"", value, "\" is not a whole number; it is read as ",
+                    number);
+    return static_cast<float>(number);
 }
 
 // Scene, object and profile files print LoadFile's result on a line of its
@@ -180,7 +198,14 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
          element = element->NextSiblingElement("Segment"), ++index)
     {
         RoadSegment segment;
-        segment.type = std::string(text(element, "type")) == "arc" ? RST_ARC : RST_LINE;
+        // A misspelt word still builds a piece (a line, a linear height), so
+        // without a line the map maker would only see a road that goes the
+        // wrong way.
+        const std::string type = text(element, "type");
+        segment.type = type == "arc" ? RST_ARC : RST_LINE;
+        if (type != "arc" && type != "line")
+            logFileProblem("", "Road \"", name, "\": segment ", index, ": type \"", type,
+                           "\" is neither \"line\" nor \"arc\"; it is laid as a line");
         segment.radius = toFloat(text(element, "radius"));
         segment.beginPoint = XMLstringToVec3(text(element, "beginPoint"));
         segment.endPoint = XMLstringToVec3(text(element, "endPoint"));
@@ -190,6 +215,9 @@ void SceneManager::loadRoad(const XMLElement* road, RoadProfileMap& profiles)
             segment.interpolation = RI_LIN;
         else if (interpolation == "cos")
             segment.interpolation = RI_COS;
+        else
+            logFileProblem("", "Road \"", name, "\": segment ", index, ": interpolation \"", interpolation,
+                           "\" is neither \"lin\" nor \"cos\"; its height changes linearly");
 
         // Such a segment has no geometry: the square root of a negative
         // number or a division by zero would put NaNs into the road's mesh
@@ -387,10 +415,11 @@ void SceneManager::addObjectSound(const XMLElement* component, const std::string
         return;
     }
     const bool looping = std::string(text(component, "looping")) == "true";
+    const float playDistance = wholeNumber(component, "playDistance", objectFile);
+    const float volume = wholeNumber(component, "volume", objectFile);
     SoundComponent* sound = _soundManager->addSoundComponent(new SoundComponent(path, ST_ENVIRONMENT, looping));
-    // Both read as integers, as by atoi: a volume of "0.5" is silence.
-    sound->setPlayDistance(static_cast<float>(toInt(text(component, "playDistance"))));
-    sound->setGain(static_cast<float>(toInt(text(component, "volume"))));
+    sound->setPlayDistance(playDistance);
+    sound->setGain(volume);
     object->addComponent(sound);
 }
 

@@ -86,7 +86,9 @@ TEST_F(MaterialFileTest, MatchingRules)
     EXPECT_EQ(missing.name, "Nothing");
     EXPECT_EQ(missing.shader, ST_SOLID);
     EXPECT_EQ(missing.diffuseColor, glm::vec4(0.0f));
-    EXPECT_EQ(log, "") << "a missing material is not reported";
+    EXPECT_EQ(log, "Objects/house/house_mat.xml: no material \"Nothing\"; it is drawn with the default material "
+                   "(black, untextured)\n")
+        << "a terrain or lane naming a material the file lacks is drawn black: it says so";
 }
 
 TEST_F(MaterialFileTest, ShaderWords)
@@ -95,9 +97,16 @@ TEST_F(MaterialFileTest, ShaderWords)
     {
         const char* type;
         ShaderType shader;
-    } cases[] = {{"solid", ST_SOLID},           {"no_texture", ST_NO_TEXTURE},     {"normalmapping", ST_NORMALMAPPING},
-                 {"alpha_test", ST_ALPHA_TEST}, {"transparency", ST_TRANSPARENCY}, {"tree", ST_TREE},
-                 {"Tree", ST_SOLID},            {"gui", ST_SOLID},                 {"", ST_SOLID}};
+        bool known;
+    } cases[] = {{"solid", ST_SOLID, true},
+                 {"no_texture", ST_NO_TEXTURE, true},
+                 {"normalmapping", ST_NORMALMAPPING, true},
+                 {"alpha_test", ST_ALPHA_TEST, true},
+                 {"transparency", ST_TRANSPARENCY, true},
+                 {"tree", ST_TREE, true},
+                 {"Tree", ST_SOLID, false},
+                 {"gui", ST_SOLID, false},
+                 {"", ST_SOLID, false}};
     for (const auto& c : cases)
     {
         _dir.write("m_mat.xml", std::string("<Materials><Material type=\"") + c.type +
@@ -108,7 +117,11 @@ TEST_F(MaterialFileTest, ShaderWords)
         loader.openFile("m_mat.xml");
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(loader.loadMaterial("M", "").shader, c.shader) << c.type;
-        ::testing::internal::GetCapturedStdout();
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        const std::string line = std::string("m_mat.xml: material \"M\": type \"") + c.type +
+                                 "\" is none of solid, no_texture, normalmapping, alpha_test, transparency, tree; "
+                                 "it is drawn as solid\n";
+        EXPECT_EQ(log.find(line) != std::string::npos, !c.known) << c.type << ": " << log;
     }
 }
 

@@ -62,3 +62,35 @@ TEST(TripScore, AHarshRideIsCountedAndAGentleOneIsNot)
     EXPECT_NEAR(bend.maxLateral, 3.2f, 0.01f);
     EXPECT_EQ(bend.longitudinalSeconds, 0.0f);
 }
+
+// In the window a frame of 1/45 s is a full step and a short one, and the
+// short step's speed carries the springs' rocking (some 0.14 m/s for a bus
+// standing at a stop). That is no ride of the driver's: 20 s of standing
+// count nothing, while a harsh stop in such frames still counts as in
+// fixed steps.
+TEST(TripScore, TheShortStepOfAFrameIsNotTakenForJerk)
+{
+    const float shortStep = 1.0f / 45.0f - kStep;
+    Line line;
+    TripScore standing(line);
+    for (int frame = 0; frame < 20 * 45; ++frame)
+    {
+        standing.measureMotion(kStep, 0.0f, 0.0f);
+        standing.measureMotion(shortStep, frame % 2 == 0 ? 0.14f : -0.14f, 0.0f);
+    }
+    EXPECT_EQ(standing.comfort().jerkSeconds, 0.0f);
+    EXPECT_EQ(standing.comfort().longitudinalSeconds, 0.0f);
+
+    TripScore braking(line);
+    float speed = 10.0f;
+    for (int frame = 0; frame < 6 * 45; ++frame)
+        for (float dt : {kStep, shortStep})
+        {
+            if (frame < 3 * 45)
+                speed -= 2.5f * dt;
+            braking.measureMotion(dt, speed, 0.0f);
+        }
+    EXPECT_NEAR(braking.comfort().longitudinalSeconds, 3.0f, 0.3f);
+    EXPECT_GT(braking.comfort().jerkSeconds, 0.2f);
+    EXPECT_LT(braking.comfort().jerkSeconds, 0.8f);
+}

@@ -160,7 +160,8 @@ TEST_F(SceneFilesTest, NamesOutsideTheDataFolderAreRefused)
 
 // Segments without geometry are left out with a line naming the road; a
 // road left without segments, or whose profile gives no lanes, is not built.
-// A "type" other than "arc" is a line, so a tiny radius does not matter.
+// A "type" other than "arc" is a line, so a tiny radius does not matter, and
+// an unknown "type" or "interpolation" word gets a line of its own.
 TEST_F(SceneFilesTest, RoadsLeaveOutSegmentsWithoutGeometry)
 {
     const std::string roads =
@@ -186,9 +187,14 @@ TEST_F(SceneFilesTest, RoadsLeaveOutSegmentsWithoutGeometry)
                              "Road \"bad\": segment 1 left out: begin and end at the same place in the ground plane",
                              "Road \"bad\": segment 2 left out: an arc of radius 0",
                              "Road \"bad\": no segment with geometry, the road is left out",
+                             "Road \"curvy\": segment 0: type \"curve\" is neither \"line\" nor \"arc\"; it is "
+                             "laid as a line",
+                             "Road \"curvy\": segment 0: interpolation \"sine\" is neither \"lin\" nor \"cos\"; "
+                             "its height changes linearly",
                              "Road \"ghost\": profile \"nowhere\" gives no lanes, the road is left out",
                              "Road \"huge\": no triangles were built, the road is left out"});
-    EXPECT_EQ(log.find("Road \"curvy\""), std::string::npos) << log;
+    EXPECT_EQ(countOf(log, "Road \"curvy\""), 2u) << log;
+    EXPECT_EQ(countOf(log, "Road \"main\""), 1u) << "the known words get no line: " << log;
 
     std::vector<std::string> names;
     for (SceneObject* object : _scene->getSceneObjects())

@@ -159,6 +159,8 @@ TEST_F(SceneFilesTest, MapWithEveryKindOfObject)
 // Masses, extents, play distances and volumes: "dynamic" masses, play
 // distances and volumes are integers read as by atoi, box masses and extents
 // floats read as by atof (so "5e" is 5, where a stream would read nothing).
+// A play distance or volume that is not a whole number says what it is read
+// as: a volume of "0.5" is a silent sound.
 TEST_F(SceneFilesTest, IntegerAndFloatReadings)
 {
     struct Case
@@ -200,8 +202,16 @@ TEST_F(SceneFilesTest, IntegerAndFloatReadings)
         const char* playDistance;
         float gain;
         float distance;
+        std::vector<std::string> lines;
     };
-    const SoundCase sounds[] = {{"0.5", "30", 0.0f, 30.0f}, {"3", "12.9", 3.0f, 12.0f}, {"", "x", 0.0f, 0.0f}};
+    const SoundCase sounds[] = {
+        {"0.5", "30", 0.0f, 30.0f, {"volume \"0.5\" is not a whole number; it is read as 0"}},
+        {"3", "12.9", 3.0f, 12.0f, {"playDistance \"12.9\" is not a whole number; it is read as 12"}},
+        {"", "x", 0.0f, 0.0f,
+         {"playDistance \"x\" is not a whole number; it is read as 0",
+          "volume \"\" is not a whole number; it is read as 0"}},
+        {" 2 ", "+40", 2.0f, 40.0f, {}},
+    };
     int n = 0;
     for (const SoundCase& s : sounds)
     {
@@ -210,7 +220,17 @@ TEST_F(SceneFilesTest, IntegerAndFloatReadings)
         writeType(type, component(std::string("type=\"sound\" file=\"s.wav\" looping=\"no\" playDistance=\"") +
                                   s.playDistance + "\" volume=\"" + s.volume + "\""));
         write("Objects/" + type + "/s.wav", wav(100));
-        loadObject(type);
+        const std::string log = loadObject(type);
+        size_t said = 0;
+        for (const std::string& line : s.lines)
+        {
+            const std::string whole = "Objects/" + type + "/object.xml: a sound component's " + line + "\n";
+            EXPECT_NE(log.find(whole), std::string::npos) << whole << log;
+        }
+        for (size_t at = log.find("is not a whole number"); at != std::string::npos;
+             at = log.find("is not a whole number", at + 1))
+            ++said;
+        EXPECT_EQ(said, s.lines.size()) << log;
         SoundComponent* sound = soundOf(_scene->getSceneObject(type));
         ASSERT_NE(sound, nullptr);
         EXPECT_FALSE(sound->isLooping());
