@@ -92,12 +92,7 @@ Material MaterialLoader::loadMaterial(std::string materialName, std::string text
             break;
     }
     if (element == nullptr)
-    {
-        // The default material has no colour and no texture: all a map maker
-        // with a misspelt name would otherwise see is a black terrain or lane.
-        _file.report("no material \"", materialName, "\"; it is drawn with the default material (black, untextured)");
         return material;
-    }
 
     std::string missing;
     auto text = [&](const char* attribute) -> std::string {
