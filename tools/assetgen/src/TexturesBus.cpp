@@ -227,7 +227,7 @@ Image livery(const Fonts& fonts)
     glm::vec2 route = bus::rearPixel(0.5f - 0.30f / bus::rearLength(), bus::kDisplayTop - 0.01f);
     float pitchX = 0.02f / bus::rearLength() * 512.0f;
     float pitchY = 0.02f * px;
-    drawLedText(img, fonts.bold, "12", route, 30, 12, pitchX, pitchY / pitchX, glm::vec3(1.0f, 0.62f, 0.08f));
+    drawLedText(img, fonts.bold, "1", route, 30, 12, pitchX, pitchY / pitchX, glm::vec3(1.0f, 0.62f, 0.08f));
     return img;
 }
 
@@ -242,12 +242,12 @@ Image busDisplay(const Fonts& fonts)
     const float pitch = 0.0135f * pixelsPerMetreX;
     const int rows = static_cast<int>(128.0f / (pitch * stretch));
     glm::vec3 amber(1.0f, 0.62f, 0.08f);
-    drawLedText(img, fonts.bold, "12", {4.0f, 2.0f}, 22, rows, pitch, stretch, amber);
+    drawLedText(img, fonts.bold, "1", {4.0f, 2.0f}, 22, rows, pitch, stretch, amber);
     img.fillRect(3, 2, 4 + 22 * pitch, 4, glm::vec4(amber, 1.0f));
     img.fillRect(3, 124, 4 + 22 * pitch, 126, glm::vec4(amber, 1.0f));
     float start = 8.0f + 22.0f * pitch;
     int columns = static_cast<int>((512.0f - start - 4.0f) / pitch);
-    drawLedText(img, fonts.bold, "Marktplatz", {start, 2.0f}, columns, rows, pitch, stretch, amber);
+    drawLedText(img, fonts.bold, "Market Street", {start, 2.0f}, columns, rows, pitch, stretch, amber);
     return img;
 }
 
