@@ -104,7 +104,7 @@ std::vector<std::string> findModels(const std::string& dataDir)
 }
 
 // True when the model's material file declares a collision material
-// ("Collision", or an exporter's "Collision_1" or "Collision.001").
+// ("Collision", or an exporter's "Collision_1", "Collision.001" or "Collision_1_2").
 bool declaresHull(const std::string& modelPath)
 {
     const std::string materialFile = MaterialLoader::createMaterialFileName(modelPath);
