@@ -409,7 +409,10 @@ void Bus::readSteeringWheel(const tinyxml2::XMLElement* element)
     _steeringWheelObject = addModelObject("steeringWheel", loadBusModel(text(element, "model"), "./"));
     _steeringWheelObject->setPosition(vec3(element, "position"));
     _steeringWheelObject->setRotation(vec3(element, "rotation") * kPi);
-    _steeringWheelObject->setScale(vec3(element, "scale"));
+    // As for the bus's transform: without a "scale" the wheel keeps its size
+    // rather than shrinking to nothing.
+    if (element->Attribute("scale") != nullptr)
+        _steeringWheelObject->setScale(vec3(element, "scale"));
     _sceneObject->addChild(_steeringWheelObject);
 }
 

@@ -32,6 +32,8 @@ protected:
         for (const char* folder : {"Buses/CityLiner", "Parts"})
         {
             const fs::path to = fs::path(_private.path()) / folder;
+            if (fs::exists(to))
+                continue;
             fs::create_directories(to.parent_path());
             fs::copy(fs::path(LINDORA_DATA_BUILD_DIR) / folder, to, fs::copy_options::recursive);
         }
@@ -40,6 +42,7 @@ protected:
                        "<Object name=\"bus\">\n"
                        "  <body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\" />\n" +
                            parts + "</Object>\n");
+        _privateCwd.reset();  // back where it was before the next one saves the place
         _privateCwd = std::make_unique<ScopedWorkingDirectory>(_private.path());
     }
 
@@ -75,4 +78,25 @@ TEST_F(BusModelsTest, ADoorModelWithoutAHullIsNamedAndTheDoorStillSwings)
     for (int i = 0; i < 60; ++i)
         world.step();
     EXPECT_EQ(world.bus->getDoor(0)->getState(), 0);
+}
+
+// A steering wheel given without a "scale" keeps its model's size, as the
+// bus's transform does; one given is used as it stands.
+TEST_F(BusModelsTest, ASteeringWheelWithoutAScaleKeepsItsSize)
+{
+    const struct
+    {
+        const char* scale;
+        glm::vec3 expected;
+    } cases[] = {{"", glm::vec3(1.0f)}, {" scale=\"0.5,0.5,0.5\"", glm::vec3(0.5f)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        writeBus(std::string("  <steering_wheel model=\"../CityLiner/steering_wheel.3ds\" position=\"0.68,1.14,5.20\" "
+                             "rotation=\"-0.16,0,0\"") +
+                 c.scale + " />\n");
+        drive::World world("Test");
+        ASSERT_NE(world.bus->getSteeringWheelObject(), nullptr);
+        expectVecNear(world.bus->getSteeringWheelObject()->getScale(), c.expected);
+    }
 }
