@@ -44,17 +44,19 @@ bool isCollisionMaterialName(const char* name)
     const size_t stem = sizeof(kCollision) - 1;
     if (name == nullptr || std::strncmp(name, kCollision, stem) != 0)
         return false;
+    // Each export through a numbering exporter adds a suffix of its own
+    // ("Collision_1" read back and written again is "Collision_1_2").
     const char* rest = name + stem;
-    if (*rest == '\0')
-        return true;
-    if (*rest != '_' && *rest != '.')
-        return false;
-    ++rest;
-    if (*rest == '\0')
-        return false;
-    for (; *rest != '\0'; ++rest)
+    while (*rest != '\0')
+    {
+        if (*rest != '_' && *rest != '.')
+            return false;
+        ++rest;
         if (*rest < '0' || *rest > '9')
             return false;
+        while (*rest >= '0' && *rest <= '9')
+            ++rest;
+    }
     return true;
 }
 

@@ -21,8 +21,9 @@ void gather3dsVertices(const Lib3dsFile* file, std::vector<MeshMender::Vertex>& 
 // Whether faces of this material make the collision hull instead of being
 // drawn: "Collision", and the names exporters make of it when they rename or
 // copy materials: "Collision_<digits>" (a 3DS exporter numbering every
-// material) and "Collision.<digits>" (a copy in a 3D editor). Case counts:
-// "collision" is drawn.
+// material) and "Collision.<digits>" (a copy in a 3D editor), one such
+// suffix after another ("Collision_1_2" once more through the exporter).
+// Case counts: "collision" is drawn.
 bool isCollisionMaterialName(const char* name);
 
 // Turns one 3DS file into a Model: one vertex list for the whole file, one

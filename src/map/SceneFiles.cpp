@@ -348,6 +348,10 @@ void SceneManager::loadObject(std::string typeName, glm::vec3 position, glm::vec
         }
         else if (type == "physics")
         {
+            const std::string body = text(component, "body");
+            if ((body == "static" || body == "dynamic") && model->getCollisionMeshSize() == 0)
+                file.report("model ", model->getPath(), " has no collision hull (no \"Collision\" material); its ",
+                            body, " body is a point at the object's origin");
             object->addComponent(createObjectBody(component, model));
         }
         else if (type == "tree")
@@ -384,20 +388,23 @@ PhysicalBody* SceneManager::createObjectBody(const XMLElement* component, RModel
         return _physicsManager->createPhysicalBodyBox(btVector3(halfExtent, halfExtent, halfExtent), mass,
                                                       COL_PLACED_OBJECT, COL_MASK_BOX);
     }
+    // A model without a hull has been named by the caller; the body is then
+    // a point at the object's origin. The body keeps the array it is given.
+    static glm::vec3 origin(0.0f);
+    glm::vec3* hull = model->getCollisionMeshSize() > 0 ? model->getCollisionMesh() : &origin;
+    const unsigned int hullSize = model->getCollisionMeshSize() > 0 ? model->getCollisionMeshSize() : 1u;
     if (body == "dynamic")
     {
         logLine("- Creating dynamic Convex Hull collision shape");
         // The mass of a dynamic hull is read as an integer, as by atoi:
         // "2.5" weighs 2.
         const float mass = static_cast<float>(toInt(text(component, "mass")));
-        return _physicsManager->createPhysicalBodyConvexHull(model->getCollisionMesh(), model->getCollisionMeshSize(),
-                                                             mass, COL_PLACED_OBJECT, COL_MASK_ALL);
+        return _physicsManager->createPhysicalBodyConvexHull(hull, hullSize, mass, COL_PLACED_OBJECT, COL_MASK_ALL);
     }
     if (body == "static")
     {
         logLine("- Creating static Convex Hull collision shape");
-        return _physicsManager->createPhysicalBodyConvexHull(model->getCollisionMesh(), model->getCollisionMeshSize(),
-                                                             0.0f, COL_PLACED_OBJECT, COL_MASK_GROUND);
+        return _physicsManager->createPhysicalBodyConvexHull(hull, hullSize, 0.0f, COL_PLACED_OBJECT, COL_MASK_GROUND);
     }
     logLine("- Creating BVH Triangle Mesh collision shape");
     return _physicsManager->createPhysicalBodyBvtTriangleMesh(model, COL_PLACED_OBJECT, COL_MASK_GROUND);

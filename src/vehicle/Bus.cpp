@@ -409,7 +409,10 @@ void Bus::readSteeringWheel(const tinyxml2::XMLElement* element)
     _steeringWheelObject = addModelObject("steeringWheel", loadBusModel(text(element, "model"), "./"));
     _steeringWheelObject->setPosition(vec3(element, "position"));
     _steeringWheelObject->setRotation(vec3(element, "rotation") * kPi);
-    _steeringWheelObject->setScale(vec3(element, "scale"));
+    // As for the bus's transform: without a "scale" the wheel keeps its size
+    // rather than shrinking to nothing.
+    if (element->Attribute("scale") != nullptr)
+        _steeringWheelObject->setScale(vec3(element, "scale"));
     _sceneObject->addChild(_steeringWheelObject);
 }
 
@@ -471,11 +474,21 @@ PhysicalBodyConvexHull* Bus::addDoorPart(const std::string& objectName, const ch
     RModel* model = loadBusModel(file, _texturePath);
     *object = addModelObject(objectName, model);
     (*object)->setPosition(position);
-    // Without a model the hull is a small ball at the part's origin (the
-    // body says so): the door still hinges and swings, unseen.
-    PhysicalBodyConvexHull* body = _physicsManager->createPhysicalBodyConvexHull(
-        model != nullptr ? model->getCollisionMesh() : nullptr,
-        model != nullptr ? model->getCollisionMeshSize() : 0u, mass, group, mask);
+    // Without a hull the part is a point at its origin: the door still
+    // hinges and swings, and knocks against nothing. A model that is missing
+    // has been named already; one without a hull is named here, since the
+    // author sees the leaf drawn and would not know why it passes through
+    // the kerb.
+    const bool hasHull = model != nullptr && model->getCollisionMeshSize() > 0;
+    if (model != nullptr && !hasHull)
+        report("door part ", objectName, ": ", dataFilePath(_busFolder, file),
+               " has no collision hull (no \"Collision\" material); the part is a point that collides with nothing");
+    // The body keeps the array and reads it again when it is rebuilt.
+    static glm::vec3 origin(0.0f);
+    PhysicalBodyConvexHull* body =
+        hasHull ? _physicsManager->createPhysicalBodyConvexHull(model->getCollisionMesh(),
+                                                                model->getCollisionMeshSize(), mass, group, mask)
+                : _physicsManager->createPhysicalBodyConvexHull(&origin, 1u, mass, group, mask);
     (*object)->addComponent(body);
     return body;
 }

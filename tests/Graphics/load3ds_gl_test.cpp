@@ -247,8 +247,9 @@ TEST_F(Load3dsTest, AnExistingMaterialFileIsOnlyRead)
 }
 
 // Exporters rename materials: a 3DS exporter numbers every one
-// ("Collision_1"), a 3D editor names a copy "Collision.001". Those make the
-// hull; anything else, "collision" in lower case included, is drawn.
+// ("Collision_1", and "Collision_1_2" when such a file goes through it
+// again), a 3D editor names a copy "Collision.001". Those make the hull;
+// anything else, "collision" in lower case included, is drawn.
 TEST_F(Load3dsTest, CollisionNamesAsExportersWriteThem)
 {
     const struct
@@ -259,6 +260,7 @@ TEST_F(Load3dsTest, CollisionNamesAsExportersWriteThem)
         {"Collision", true},     {"Collision_1", true},   {"Collision_12", true}, {"Collision.001", true},
         {"collision", false},    {"Collision_", false},   {"Collision.", false},  {"Collision.001a", false},
         {"Collision_x", false},  {"CollisionBox", false}, {"Collision 1", false}, {"XCollision", false},
+        {"Collision_1_2", true}, {"Collision.001_3", true}, {"Collision_1_", false}, {"Collision_1__2", false},
     };
     int n = 0;
     for (const auto& c : cases)

@@ -346,6 +346,43 @@ TEST_F(SceneFilesTest, UnknownComponentsAndBodiesBuildNothing)
     EXPECT_EQ(_scene->getSceneObject("odd")->getComponentsCount(), 1u);
 }
 
+// A model whose hull material an exporter renamed past recognition (or that
+// has none) under a hull body: one line names the object's file and the
+// model, and the body is a point at the object's origin.
+TEST_F(SceneFilesTest, AHullBodyOfAModelWithoutAHullIsNamed)
+{
+    std::vector<fixtures3ds::Material> materials = fixtures3ds::houseMaterials();
+    std::vector<fixtures3ds::Mesh> meshes = fixtures3ds::houseMeshes();
+    for (fixtures3ds::Material& m : materials)
+        if (m.name == "Collision")
+            m.name = "Collision box";
+    for (fixtures3ds::Mesh& mesh : meshes)
+        for (std::string& faceMaterial : mesh.faceMaterials)
+            if (faceMaterial == "Collision")
+                faceMaterial = "Collision box";
+    std::filesystem::create_directories(_root.path() + "/data/Objects/kiosk");
+    ASSERT_TRUE(fixtures3ds::write(_root.path() + "/data/Objects/kiosk/kiosk.3ds", materials, meshes));
+    for (const char* body : {"static", "dynamic"})
+    {
+        SCOPED_TRACE(body);
+        write("Objects/kiosk/object.xml", objectXml(component("type=\"render\" model=\"kiosk.3ds\"") +
+                                                    component(std::string("type=\"physics\" body=\"") + body +
+                                                              "\" mass=\"3\"")));
+        const std::string log = loadObject("kiosk");
+        EXPECT_NE(log.find(std::string("Objects/kiosk/object.xml: model Objects/kiosk/kiosk.3ds has no collision hull "
+                                       "(no \"Collision\" material); its ") +
+                           body + " body is a point at the object's origin"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("no usable points"), std::string::npos) << log;
+        PhysicalBody* found = bodyOf(_scene->getSceneObject("kiosk"));
+        ASSERT_NE(found, nullptr) << log;
+        const auto* hull = dynamic_cast<const btConvexHullShape*>(found->getCollisionShape());
+        ASSERT_NE(hull, nullptr);
+        EXPECT_EQ(hull->getNumPoints(), 1);
+    }
+}
+
 // An object exported from Blender: its hull material came out as
 // "Collision.001". The hull is the object's body.
 TEST_F(SceneFilesTest, AHullNamedByAnExporterIsTheObjectsBody)

@@ -4,8 +4,10 @@
 // triangles, or lacks the collision hull it is expected to have fails the run.
 // A model is expected to have a hull when its material file lists a
 // "Collision" material, or when it is named with --hull. Textures are looked
-// up in the model's folder, or in its "textures" subfolder when there is one
-// (as the bus keeps them).
+// up where the game looks for them: a bus folder's in the folder its
+// config.xml's body names, any other model's in its own folder (or its
+// "textures" subfolder when there is one). A texture refused, or any other
+// problem logged while a model loads, fails the run too.
 //
 //   gallery DATA_DIR OUT.png [--hull RELATIVE/PATH.3ds ...]
 //
@@ -26,6 +28,7 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#include <tinyxml2.h>
 
 #include "Graphics/CameraStatic.h"
 #include "Graphics/GraphicsManager.h"
@@ -40,6 +43,7 @@
 #include "application/HiddenContext.h"
 #include "gui/GUIManager.h"
 #include "gui/Label.h"
+#include "resources/DataFile.h"
 #include "resources/Log.h"
 #include "resources/ResourceManager.h"
 #include "scene/SceneManager.h"
@@ -104,7 +108,7 @@ std::vector<std::string> findModels(const std::string& dataDir)
 }
 
 // True when the model's material file declares a collision material
-// ("Collision", or an exporter's "Collision_1" or "Collision.001").
+// ("Collision", or an exporter's "Collision_1", "Collision.001" or "Collision_1_2").
 bool declaresHull(const std::string& modelPath)
 {
     const std::string materialFile = MaterialLoader::createMaterialFileName(modelPath);
@@ -277,10 +281,29 @@ private:
     SceneObject* _sun = nullptr;
 };
 
-// Textures are in the model's folder, or its "textures" subfolder.
+// The folder a bus's config.xml names for its textures (`body textures`,
+// relative to the bus folder), or "" when the folder holds no bus or its
+// body names none.
+std::string busTextureFolder(const std::string& folder)
+{
+    tinyxml2::XMLDocument document;
+    if (!fs::is_regular_file(folder + "config.xml") || document.LoadFile((folder + "config.xml").c_str()) != 0)
+        return "";
+    const tinyxml2::XMLElement* object = document.FirstChildElement("Object");
+    const tinyxml2::XMLElement* body = object != nullptr ? object->FirstChildElement("body") : nullptr;
+    const char* textures = body != nullptr ? body->Attribute("textures") : nullptr;
+    if (textures == nullptr || *textures == '\0')
+        return "";
+    const std::string named = dataFilePath(folder, textures);
+    return named.empty() ? "" : named + "/";
+}
+
 std::string textureFolder(const std::string& path)
 {
     std::string folder = fs::path(path).parent_path().string() + "/";
+    const std::string bus = busTextureFolder(folder);
+    if (!bus.empty())
+        return bus;
     if (fs::is_directory(folder + "textures"))
         folder += "textures/";
     return folder;
@@ -303,7 +326,12 @@ bool drawSheet(const std::vector<std::string>& models, const std::set<std::strin
     {
         const std::string& path = models[index];
         const bool hullExpected = needHull.count(path) > 0 || declaresHull(path);
+        std::vector<std::string> problems;
+        setProblemListener([&problems](const std::string&, const std::string& line) { problems.push_back(line); });
         RModel* model = ResourceManager::getInstance()->loadModel(path, textureFolder(path));
+        setProblemListener(nullptr);
+        for (const std::string& problem : problems)
+            failures.push_back(path + ": " + problem);
         if (model == nullptr)
         {
             failures.push_back(path + ": does not load");

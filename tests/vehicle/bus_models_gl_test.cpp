@@ -1,0 +1,102 @@
+// A bus built from models its author made: what the log says when one of
+// them lacks what the bus needs of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "../../bench/drive/DriveRig.h"
+#include "../Graphics/RenderTestSupport.h"
+#include "TestSupport.h"
+#include "vehicle/Door.h"
+
+namespace
+{
+
+class BusModelsTest : public ::testing::Test
+{
+protected:
+    BusModelsTest() : _cwd(LINDORA_DATA_BUILD_DIR) { _old = std::cout.rdbuf(_sink.rdbuf()); }
+    ~BusModelsTest() override { std::cout.rdbuf(_old); }
+
+    std::string log() const { return _sink.str(); }
+
+    // Buses/Test/config.xml in a data folder of the test's own, beside a copy
+    // of the default bus whose models it borrows; it becomes the working
+    // directory (the build's data folder must not gain buses).
+    void writeBus(const std::string& parts)
+    {
+        namespace fs = std::filesystem;
+        for (const char* folder : {"Buses/CityLiner", "Parts"})
+        {
+            const fs::path to = fs::path(_private.path()) / folder;
+            if (fs::exists(to))
+                continue;
+            fs::create_directories(to.parent_path());
+            fs::copy(fs::path(LINDORA_DATA_BUILD_DIR) / folder, to, fs::copy_options::recursive);
+        }
+        _private.write("Buses/Test/config.xml",
+                       "<Gearbox model=\"CityAutomatic\" />\n<Engine model=\"CityDiesel\" />\n"
+                       "<Object name=\"bus\">\n"
+                       "  <body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\" />\n" +
+                           parts + "</Object>\n");
+        _privateCwd.reset();  // back where it was before the next one saves the place
+        _privateCwd = std::make_unique<ScopedWorkingDirectory>(_private.path());
+    }
+
+    ScopedWorkingDirectory _cwd;
+    TempDir _private;
+    std::unique_ptr<ScopedWorkingDirectory> _privateCwd;  // left before _private goes
+    std::stringstream _sink;  // the loaders' log
+    std::streambuf* _old;
+};
+
+}  // namespace
+
+// A door leaf drawn from a model with no "Collision" material (an exporter
+// renamed it past recognition, or the author forgot the hull): the line names
+// the door part and its model under the bus's file, and the door is still
+// built and answers its key.
+TEST_F(BusModelsTest, ADoorModelWithoutAHullIsNamedAndTheDoorStillSwings)
+{
+    writeBus("  <door name=\"leaf\" type=\"s\" model=\"../CityLiner/indicator.3ds\" mass=\"0.5\" group=\"1\" "
+             "position=\"-1.30,1.50,4.95\" pivotA=\"-1.30,1.50,5.49\" pivotB=\"0,0,0.54\" />\n");
+    drive::World world("Test");
+    EXPECT_NE(log().find("Buses/Test/config.xml: door part leaf: Buses/Test/../CityLiner/indicator.3ds has no "
+                         "collision hull (no \"Collision\" material); the part is a point that collides with "
+                         "nothing"),
+              std::string::npos)
+        << log();
+    // The body's own line names no file; the bus's replaces it.
+    EXPECT_EQ(log().find("no usable points"), std::string::npos) << log();
+    ASSERT_EQ(world.bus->getDoorCount(), 1u);
+    ASSERT_NE(world.bus->getDoor(0), nullptr);
+    EXPECT_EQ(world.bus->getDoor(0)->getState(), 1);
+    world.bus->doorOpenClose(1);
+    for (int i = 0; i < 60; ++i)
+        world.step();
+    EXPECT_EQ(world.bus->getDoor(0)->getState(), 0);
+}
+
+// A steering wheel given without a "scale" keeps its model's size, as the
+// bus's transform does; one given is used as it stands.
+TEST_F(BusModelsTest, ASteeringWheelWithoutAScaleKeepsItsSize)
+{
+    const struct
+    {
+        const char* scale;
+        glm::vec3 expected;
+    } cases[] = {{"", glm::vec3(1.0f)}, {" scale=\"0.5,0.5,0.5\"", glm::vec3(0.5f)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        writeBus(std::string("  <steering_wheel model=\"../CityLiner/steering_wheel.3ds\" position=\"0.68,1.14,5.20\" "
+                             "rotation=\"-0.16,0,0\"") +
+                 c.scale + " />\n");
+        drive::World world("Test");
+        ASSERT_NE(world.bus->getSteeringWheelObject(), nullptr);
+        expectVecNear(world.bus->getSteeringWheelObject()->getScale(), c.expected);
+    }
+}
