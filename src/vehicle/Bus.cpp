@@ -62,6 +62,19 @@ float number(const tinyxml2::XMLElement* element, const char* name)
     return configFile->bounded(element, name, kMaxBusNumber);
 }
 
+// A moving part's mass. Bullet takes a mass of 0 or less for a body that
+// never moves: a bus body, wheel or door without one stands fixed in the
+// world, and the bus with it. Read as the design reads it, with a line
+// that says so.
+float partMass(const tinyxml2::XMLElement* element, const char* name = "mass")
+{
+    const float mass = number(element, name);
+    if (!(mass > 0.0f))
+        configFile->report(element->Name(), " ", name, " \"", DataFile::text(element, name),
+                           "\" is not above 0: the part is fixed where it stands and does not move");
+    return mass;
+}
+
 glm::vec3 vec3(const tinyxml2::XMLElement* element, const char* name)
 {
     return configFile->boundedVec3(element, name, kMaxBusLength);
@@ -263,7 +276,7 @@ bool Bus::readBody(const tinyxml2::XMLElement* element)
         return false;
     }
     _chassisBody = _physicsManager->createPhysicalBodyConvexHull(
-        model->getCollisionMesh(), model->getCollisionMeshSize(), number(element, "mass"), COL_BUS_BODY,
+        model->getCollisionMesh(), model->getCollisionMeshSize(), partMass(element), COL_BUS_BODY,
         static_cast<short>(_collidesWith));
     _chassisBody->getRigidBody()->setActivationState(DISABLE_DEACTIVATION);
     _sceneObject->addComponent(_chassisBody);
@@ -287,7 +300,7 @@ void Bus::readWheel(const tinyxml2::XMLElement* element)
 
     const float radius = number(element, "radius");
     PhysicalBodyCylinder* body = _physicsManager->createPhysicalBodyCylinder(
-        btVector3(number(element, "width"), radius, radius), number(element, "mass"), ALIGN_X, COL_BUS_WHEEL,
+        btVector3(number(element, "width"), radius, radius), partMass(element), ALIGN_X, COL_BUS_WHEEL,
         COL_MASK_BUS);
     body->getRigidBody()->setFriction(10.0f);
     body->setRestitution(0.1f);
@@ -360,7 +373,7 @@ Door* Bus::readDoorSimple(const tinyxml2::XMLElement* element, SoundComponent* o
 {
     const glm::vec3 position = _sceneObject->transformLocalPointToGlobal(vec3(element, "position"));
     PhysicalBodyConvexHull* body = addDoorPart(text(element, "name"), text(element, "model"),
-                                               number(element, "mass"), position, COL_BUS_DOOR, COL_MASK_BUS,
+                                               partMass(element), position, COL_BUS_DOOR, COL_MASK_BUS,
                                                leafObject);
     ConstraintHinge* hinge = addHinge(_chassisBody, body, element, "pivotA", "pivotB");
     RenderObject* render = static_cast<RenderObject*>((*leafObject)->getComponent(CT_RENDER_OBJECT));
@@ -377,19 +390,19 @@ Door* Bus::readDoorSE(const tinyxml2::XMLElement* element, SoundComponent* openS
     const glm::vec3 armPosition = vec3(element, "armPosition");
     SceneObject* armObject = nullptr;
     PhysicalBodyConvexHull* arm = addDoorPart(
-        text(element, "armName"), text(element, "arm"), number(element, "armMass"),
+        text(element, "armName"), text(element, "arm"), partMass(element, "armMass"),
         _sceneObject->transformLocalPointToGlobal(armPosition), COL_BUS_DOOR, COL_MASK_BUS, &armObject);
     ConstraintHinge* armHinge = addHinge(_chassisBody, arm, element, "armPivotA", "armPivotB");
 
     SceneObject* arm2Object = nullptr;
     PhysicalBodyConvexHull* arm2 = addDoorPart(
-        text(element, "arm2Name"), text(element, "arm2"), number(element, "arm2Mass"),
+        text(element, "arm2Name"), text(element, "arm2"), partMass(element, "arm2Mass"),
         _sceneObject->transformLocalPointToGlobal(vec3(element, "arm2Position")), COL_BUS_DOOR, COL_NOTHING,
         &arm2Object);
     addHinge(_chassisBody, arm2, element, "arm2PivotA", "arm2PivotB");
 
     PhysicalBodyConvexHull* leaf = addDoorPart(
-        text(element, "name"), text(element, "model"), number(element, "mass"),
+        text(element, "name"), text(element, "model"), partMass(element),
         _sceneObject->transformLocalPointToGlobal(armPosition + vec3(element, "position")), COL_BUS_DOOR,
         COL_MASK_DOOR, leafObject);
     const RotationDir dir = std::strcmp(text(element, "rotationDir"), "CCW") == 0 ? CCW : CW;

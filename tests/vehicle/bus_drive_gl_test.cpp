@@ -611,6 +611,29 @@ TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
     delete scene;
 }
 
+// Bullet fixes a body of mass 0 or less in the world: a bus file that
+// forgets a mass builds a bus that never moves, which one line says.
+TEST_F(BusDriveTest, APartWithoutAMassIsSaidToStandFixed)
+{
+    writeOwnBus("MasslessTest",
+                "<Gearbox model=\"CityGearbox\"/><Engine model=\"CityDiesel\"/><Object name=\"massless\">"
+                "<body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\"/>"
+                "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"-1\" radius=\"0.96\" width=\"0.28\" "
+                "steering=\"1\" powered=\"1\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
+                "position=\"1,0.4,3\"/></Object>");
+    PhysicsManager* physics = new PhysicsManager;
+    SceneManager* scene = new SceneManager(physics, nullptr);
+    Bus* bus = new Bus(scene, physics, nullptr, "MasslessTest");
+    const std::string log = _sink.str();
+    for (const char* line : {"Buses/MasslessTest/config.xml: body mass \"\" is not above 0: the part is fixed where it "
+                             "stands and does not move",
+                             "Buses/MasslessTest/config.xml: wheel mass \"-1\" is not above 0"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\nin:\n" << log;
+    bus->drop();
+    physics->drop();
+    delete scene;
+}
+
 // A second body would be a second chassis (or, kept half, a second model
 // drawn over the first while the wheels hang on the first hull): it is left
 // out whole, with one line, and the bus is the one the first body made.
