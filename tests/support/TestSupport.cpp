@@ -24,6 +24,17 @@ TempDir::~TempDir()
     fs::remove_all(_path, ec);
 }
 
+PrivateDataFolder::PrivateDataFolder(const std::string& from, std::initializer_list<const char*> copied)
+{
+    for (const char* folder : copied)
+    {
+        const fs::path to = fs::path(_dir.path()) / folder;
+        fs::create_directories(to.parent_path());
+        fs::copy(fs::path(from) / folder, to, fs::copy_options::recursive);
+    }
+    _inside = std::make_unique<ScopedWorkingDirectory>(_dir.path());
+}
+
 void TempDir::write(const std::string& relativePath, const std::string& content) const
 {
     fs::path full = fs::path(_path) / relativePath;

@@ -1,6 +1,8 @@
 #ifndef LINDORA_TESTS_TESTSUPPORT_H
 #define LINDORA_TESTS_TESTSUPPORT_H
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -35,6 +37,25 @@ public:
 
 private:
     std::string _previous;
+};
+
+// A data folder of a test's own, the working directory while it lives:
+// copies of the folders it names from a data folder (a bus's, the parts),
+// beside which the test writes files of its own. The build's data folder
+// is read by other test binaries at the same time and must not gain any.
+class PrivateDataFolder
+{
+public:
+    PrivateDataFolder(const std::string& from, std::initializer_list<const char*> copied);
+    PrivateDataFolder(const PrivateDataFolder&) = delete;
+    PrivateDataFolder& operator=(const PrivateDataFolder&) = delete;
+
+    const std::string& path() const { return _dir.path(); }
+    void write(const std::string& relativePath, const std::string& content) const { _dir.write(relativePath, content); }
+
+private:
+    TempDir _dir;
+    std::unique_ptr<ScopedWorkingDirectory> _inside;  // left before _dir goes
 };
 
 std::string readFile(const std::string& path);

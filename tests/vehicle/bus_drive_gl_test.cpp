@@ -47,36 +47,19 @@ protected:
 
     static float hingeAngle(ConstraintHinge* hinge) { return hinge->getBulletConstraint()->getHingeAngle(); }
 
-    // Makes a data folder of the test's own the working directory: the
-    // default bus's folder and the parts, copied, beside which a test writes
-    // a bus of its own. The build's data folder is read by other test
-    // binaries at the same time and must not gain buses.
-    void enterPrivateDataFolder()
-    {
-        namespace fs = std::filesystem;
-        const fs::path from(LINDORA_DATA_BUILD_DIR);
-        for (const char* folder : {"Buses/CityLiner", "Buses/CityLinerManual", "Parts"})
-        {
-            const fs::path to = fs::path(_private.path()) / folder;
-            fs::create_directories(to.parent_path());
-            fs::copy(from / folder, to, fs::copy_options::recursive);
-        }
-        _privateCwd = std::make_unique<ScopedWorkingDirectory>(_private.path());
-    }
-
-    // A bus of the test's own: Buses/<name>/config.xml in the private data
-    // folder, which becomes the working directory.
+    // A bus of the test's own: Buses/<name>/config.xml in a data folder of
+    // the test's own beside copies of the default buses and the parts.
     void writeOwnBus(const std::string& name, const std::string& config)
     {
-        enterPrivateDataFolder();
-        const std::filesystem::path folder = std::filesystem::path("Buses") / name;
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "config.xml") << config;
+        if (_data == nullptr)
+            _data = std::make_unique<PrivateDataFolder>(
+                LINDORA_DATA_BUILD_DIR,
+                std::initializer_list<const char*>{"Buses/CityLiner", "Buses/CityLinerManual", "Parts"});
+        _data->write("Buses/" + name + "/config.xml", config);
     }
 
     ScopedWorkingDirectory _cwd;
-    TempDir _private;
-    std::unique_ptr<ScopedWorkingDirectory> _privateCwd;  // left before _private goes
+    std::unique_ptr<PrivateDataFolder> _data;  // left before _cwd
     std::stringstream _sink;  // the loaders' log
     std::streambuf* _old;
 };

@@ -33,32 +33,22 @@ protected:
     bool logged(const std::string& text) const { return _sink.str().find(text) != std::string::npos; }
 
     // Buses/Test/config.xml in a data folder of the test's own beside a copy
-    // of the default bus (whose models it borrows) and the parts; it becomes
-    // the working directory. The build's data folder is read by other test
-    // binaries at the same time and must not gain buses.
+    // of the default bus (whose models it borrows) and the parts.
     void writeBus(const std::string& mirrors)
     {
-        namespace fs = std::filesystem;
-        for (const char* folder : {"Buses/CityLiner", "Parts"})
-        {
-            const fs::path to = fs::path(_private.path()) / folder;
-            if (fs::exists(to))
-                continue;
-            fs::create_directories(to.parent_path());
-            fs::copy(fs::path(LINDORA_DATA_BUILD_DIR) / folder, to, fs::copy_options::recursive);
-        }
-        _private.write("Buses/Test/config.xml",
-                       "<Gearbox model=\"CityAutomatic\" />\n<Engine model=\"CityDiesel\" />\n"
-                       "<Object name=\"bus\">\n"
-                       "  <body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\" />\n"
-                       "  <driver position=\"0.68,1.62,4.78\" />\n" +
-                           mirrors + "</Object>\n");
-        _privateCwd = std::make_unique<ScopedWorkingDirectory>(_private.path());
+        if (_data == nullptr)
+            _data = std::make_unique<PrivateDataFolder>(LINDORA_DATA_BUILD_DIR,
+                                                        std::initializer_list<const char*>{"Buses/CityLiner", "Parts"});
+        _data->write("Buses/Test/config.xml",
+                     "<Gearbox model=\"CityAutomatic\" />\n<Engine model=\"CityDiesel\" />\n"
+                     "<Object name=\"bus\">\n"
+                     "  <body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\" />\n"
+                     "  <driver position=\"0.68,1.62,4.78\" />\n" +
+                         mirrors + "</Object>\n");
     }
 
     ScopedWorkingDirectory _cwd;
-    TempDir _private;
-    std::unique_ptr<ScopedWorkingDirectory> _privateCwd;  // left before _private goes
+    std::unique_ptr<PrivateDataFolder> _data;  // left before _cwd
     std::stringstream _sink;  // the loaders' log
     std::streambuf* _old;
 };
@@ -244,7 +234,6 @@ TEST_F(BusMirrorsTest, BadMirrorValuesAreHeldOrTheMirrorLeftOut)
             for (const std::string& line : c.lines)
                 EXPECT_TRUE(logged(line)) << line << "\n" << _sink.str();
         }
-        _privateCwd.reset();
         EXPECT_EQ(GraphicsManager::getInstance()->getMirrorsCount(), 0u) << "the mirrors go with the bus's objects";
     }
 }

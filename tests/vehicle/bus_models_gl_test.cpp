@@ -24,31 +24,21 @@ protected:
     std::string log() const { return _sink.str(); }
 
     // Buses/Test/config.xml in a data folder of the test's own, beside a copy
-    // of the default bus whose models it borrows; it becomes the working
-    // directory (the build's data folder must not gain buses).
+    // of the default bus whose models it borrows.
     void writeBus(const std::string& parts)
     {
-        namespace fs = std::filesystem;
-        for (const char* folder : {"Buses/CityLiner", "Parts"})
-        {
-            const fs::path to = fs::path(_private.path()) / folder;
-            if (fs::exists(to))
-                continue;
-            fs::create_directories(to.parent_path());
-            fs::copy(fs::path(LINDORA_DATA_BUILD_DIR) / folder, to, fs::copy_options::recursive);
-        }
-        _private.write("Buses/Test/config.xml",
-                       "<Gearbox model=\"CityAutomatic\" />\n<Engine model=\"CityDiesel\" />\n"
-                       "<Object name=\"bus\">\n"
-                       "  <body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\" />\n" +
-                           parts + "</Object>\n");
-        _privateCwd.reset();  // back where it was before the next one saves the place
-        _privateCwd = std::make_unique<ScopedWorkingDirectory>(_private.path());
+        if (_data == nullptr)
+            _data = std::make_unique<PrivateDataFolder>(LINDORA_DATA_BUILD_DIR,
+                                                        std::initializer_list<const char*>{"Buses/CityLiner", "Parts"});
+        _data->write("Buses/Test/config.xml",
+                     "<Gearbox model=\"CityAutomatic\" />\n<Engine model=\"CityDiesel\" />\n"
+                     "<Object name=\"bus\">\n"
+                     "  <body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\" />\n" +
+                         parts + "</Object>\n");
     }
 
     ScopedWorkingDirectory _cwd;
-    TempDir _private;
-    std::unique_ptr<ScopedWorkingDirectory> _privateCwd;  // left before _private goes
+    std::unique_ptr<PrivateDataFolder> _data;  // left before _cwd
     std::stringstream _sink;  // the loaders' log
     std::streambuf* _old;
 };
