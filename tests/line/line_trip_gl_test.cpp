@@ -178,6 +178,13 @@ TEST_F(LineTripTest, TheAutopilotServesEveryStopAndThePassengersAsTheyCame)
         ++departures;
     }
     EXPECT_EQ(departures, line.stops.size() - 1);
+
+    // And it parks there: the doors closed, the hand brake on.
+    for (int i = 0; i < 10 * 60; ++i)
+        trip.step();
+    EXPECT_FALSE(trip.world.bus->isAnyDoorOpen());
+    EXPECT_TRUE(trip.world.bus->isHandbrakeOn());
+    EXPECT_LT(std::fabs(trip.world.bus->getSpeed()), 0.1f);
 }
 
 // Box2D's determinism check, for a whole trip: the same seed and inputs in
