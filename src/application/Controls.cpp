@@ -52,6 +52,8 @@ const ControlActionInfo kActions[CA_COUNT] = {
     // file, so either can be moved alone.
     {"pause", kPauseKey, GLFW_KEY_P, false},
     {"handBrake", GLFW_KEY_SPACE, GLFW_KEY_SPACE, false},
+    {"autopilot", GLFW_KEY_T, GLFW_KEY_T, false},
+    {"nextLine", GLFW_KEY_N, GLFW_KEY_N, false},
 };
 
 struct Named

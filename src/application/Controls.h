@@ -47,6 +47,10 @@ enum ControlAction
     CA_ENGINE,
     CA_PAUSE,
     CA_HAND_BRAKE,
+    // The bus line's: T the autopilot, N the next line. Actions like the
+    // rest, so that a recording holds them and a player may move them.
+    CA_AUTOPILOT,
+    CA_NEXT_LINE,
     CA_COUNT
 };
 

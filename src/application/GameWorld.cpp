@@ -329,6 +329,8 @@ void resizeWorld(GameWorld& world, int width, int height)
         display.title->setPosition(10.0f, float(height - 20), 0.0f);
     if (display.dashboard != nullptr)
         display.dashboard->layout(width);
+    if (display.lineBoard != nullptr)
+        display.lineBoard->layout(width, height);
 }
 
 void showReadouts(const Display& display, const Bus* bus, std::stringstream& readout)

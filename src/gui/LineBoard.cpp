@@ -25,18 +25,18 @@ constexpr float kEarlyFrom = -10.0f;
 constexpr float kLateFrom = 60.0f;
 
 // A label with a dark shadow a pixel and a half below and right of it,
-// drawn first: the board stands on the sky as well as on the houses.
-Label* addLabel(GUIManager* gui, RFont* font, float scale, float x, float y, const glm::vec4& colour,
+// drawn first: the board stands on the sky as well as on the houses. The
+// layout places both.
+constexpr float kShadowOffset = 1.5f;
+Label* addLabel(GUIManager* gui, RFont* font, float scale, const glm::vec4& colour,
                 std::vector<std::pair<Label*, Label*>>& shadows)
 {
     Label* shadow = gui->addLabel(font, "");
     shadow->setColor(kShadow);
     shadow->scale(scale, scale);
-    shadow->setPosition(x + 1.5f, y - 1.5f, 0.0f);
     Label* label = gui->addLabel(font, "");
     label->setColor(colour);
     label->scale(scale, scale);
-    label->setPosition(x, y, 0.0f);
     shadows.emplace_back(label, shadow);
     return label;
 }
@@ -44,20 +44,39 @@ Label* addLabel(GUIManager* gui, RFont* font, float scale, float x, float y, con
 
 LineBoard::LineBoard(GUIManager* gui, RFont* font, int width, int height)
 {
+    _line = addLabel(gui, font, 0.75f, kWhite, _shadows);
+    _nextStop = addLabel(gui, font, 0.6f, kWhite, _shadows);
+    _passengers = addLabel(gui, font, 0.5f, kWhite, _shadows);
+    _request = addLabel(gui, font, 0.5f, kDim, _shadows);
+    _deviation = addLabel(gui, font, 0.6f, kOnTime, _shadows);
+    _autopilot = addLabel(gui, font, 0.5f, kDim, _shadows);
+    for (size_t i = 0; i < kReportLines; ++i)
+        _report.push_back(addLabel(gui, font, i == 0 ? 0.55f : 0.42f, kReport, _shadows));
+    layout(width, height);
+}
+
+void LineBoard::layout(int width, int height)
+{
     const float left = static_cast<float>(width) - kBoardWidth;
     const float top = static_cast<float>(height) - 34.0f;
-    _line = addLabel(gui, font, 0.75f, left, top, kWhite, _shadows);
-    _nextStop = addLabel(gui, font, 0.6f, left, top - 26.0f, kWhite, _shadows);
-    _passengers = addLabel(gui, font, 0.5f, left, top - 48.0f, kWhite, _shadows);
-    _request = addLabel(gui, font, 0.5f, left, top - 68.0f, kDim, _shadows);
-    _deviation = addLabel(gui, font, 0.6f, left + 190.0f, top - 68.0f, kOnTime, _shadows);
-    _autopilot = addLabel(gui, font, 0.5f, left, top - 88.0f, kDim, _shadows);
+    place(_line, left, top);
+    place(_nextStop, left, top - 26.0f);
+    place(_passengers, left, top - 48.0f);
+    place(_request, left, top - 68.0f);
+    place(_deviation, left + 190.0f, top - 68.0f);
+    place(_autopilot, left, top - 88.0f);
     // The report: a column of lines down the middle of the display.
     const float reportLeft = std::max(10.0f, static_cast<float>(width) * 0.5f - 330.0f);
-    for (size_t i = 0; i < kReportLines; ++i)
-        _report.push_back(addLabel(gui, font, i == 0 ? 0.55f : 0.42f, reportLeft,
-                                   static_cast<float>(height) * 0.78f - 19.0f * static_cast<float>(i), kReport,
-                                   _shadows));
+    for (size_t i = 0; i < _report.size(); ++i)
+        place(_report[i], reportLeft, static_cast<float>(height) * 0.78f - 19.0f * static_cast<float>(i));
+}
+
+void LineBoard::place(Label* label, float x, float y)
+{
+    label->setPosition(x, y, 0.0f);
+    for (auto& pair : _shadows)
+        if (pair.first == label)
+            pair.second->setPosition(x + kShadowOffset, y - kShadowOffset, 0.0f);
 }
 
 void LineBoard::setText(Label* label, const std::string& text)

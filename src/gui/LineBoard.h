@@ -41,6 +41,9 @@ public:
     // A null font gives labels without text (the GUI manager's rule).
     LineBoard(GUIManager* gui, RFont* font, int width, int height);
 
+    // The board in the upper right corner and the report across the middle
+    // of a display of this size (the window's, after every resize).
+    void layout(int width, int height);
     void show(const LineBoardReadings& readings);
 
     Label* getLineLabel() const { return _line; }
@@ -56,8 +59,9 @@ public:
     static constexpr size_t kReportLines = 16;
 
 private:
-    // The label's text, and its shadow's.
+    // The label's text, and its shadow's; its place, and its shadow's.
     void setText(Label* label, const std::string& text);
+    void place(Label* label, float x, float y);
 
     Label* _line = nullptr;
     Label* _nextStop = nullptr;

@@ -55,7 +55,17 @@ void LineRun::drive(float dt)
     if (!_autopilot.isEngaged() || (_physics != nullptr && !_physics->isRunning()))
         return;
     AutopilotTask task;
-    if (_next < _line.stops.size())
+    if (_finished)
+    {
+        // The last riders are off: the autopilot closes up and parks at the
+        // last stop.
+        const LineStop& stop = _line.stops.back();
+        task.stopAt = stop.pathDistance;
+        task.stopZone = std::min(stop.zone, 1.0f);
+        task.passengersDone = true;
+        task.last = true;
+    }
+    else if (_next < _line.stops.size())
     {
         const LineStop& stop = _line.stops[_next];
         task.stopAt = stop.pathDistance;
@@ -316,7 +326,6 @@ float LineRun::deviation() const
 void LineRun::finish()
 {
     _finished = true;
-    _autopilot.release();
     _report = _score.report(_line, _startClock, _time);
     logLine("Line ", _line.number, ": end of the line at ", formatClock(clock()), ", score ", _score.total());
     std::string reason;

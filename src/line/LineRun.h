@@ -1,6 +1,7 @@
 #ifndef LINDORA_LINE_LINERUN_H
 #define LINDORA_LINE_LINERUN_H
 
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -41,7 +42,9 @@ public:
     const Passengers& passengers() const { return _passengers; }
     const TripScore& score() const { return _score; }
     float time() const { return _time; }
-    int clock() const { return _startClock + static_cast<int>(_time); }
+    // To the nearest second, as the deviations and the report round theirs:
+    // "left at 07:31:06 (+0:06)" agree.
+    int clock() const { return _startClock + static_cast<int>(std::lround(_time)); }
     int startClock() const { return _startClock; }
     // The stop the bus is heading for or standing at; the number of stops
     // once the trip is over.

@@ -183,7 +183,8 @@ TEST_F(DisplayTest, TheDashboardShowsSpeedSelectorAndLamps)
 // A resized window: the picture keeps its proportions (the camera's aspect
 // is the window's, the vertical view angle stays) and the display keeps its
 // corners: the title at the top left, the read-outs at the bottom left, the
-// dashboard at the bottom right.
+// dashboard at the bottom right, the line's display at the top right (with
+// the shadows under its labels) and the trip report in the middle.
 TEST_F(DisplayTest, AResizeKeepsTheAspectAndTheCorners)
 {
     GameWorld world;
@@ -192,6 +193,9 @@ TEST_F(DisplayTest, AResizeKeepsTheAspectAndTheCorners)
     const glm::mat4 before = world.camera->getProjectionMatrix();
     const float speedFromRight = 800.0f - _display.dashboard->getSpeedLabel()->getPosition().x;
     const glm::vec3 readout = _display.rpm->getPosition();
+    const Label* lineLabel = _display.lineBoard->getLineLabel();
+    const glm::vec3 lineFromTopRight = glm::vec3(800.0f, 600.0f, 0.0f) - lineLabel->getPosition();
+    const Label* report = _display.lineBoard->getReportLabels().front();
 
     for (const glm::ivec2& size : {glm::ivec2(1600, 400), glm::ivec2(500, 900), glm::ivec2(800, 600)})
     {
@@ -204,6 +208,16 @@ TEST_F(DisplayTest, AResizeKeepsTheAspectAndTheCorners)
         EXPECT_EQ(_display.rpm->getPosition(), readout);
         EXPECT_FLOAT_EQ(float(size.x) - _display.dashboard->getSpeedLabel()->getPosition().x, speedFromRight);
         EXPECT_GT(_display.logo->getPosition().y, float(size.y) / 2.0f);
+        EXPECT_EQ(glm::vec3(float(size.x), float(size.y), 0.0f) - lineLabel->getPosition(), lineFromTopRight);
+        EXPECT_FLOAT_EQ(report->getPosition().y, float(size.y) * 0.78f);
+        EXPECT_LT(report->getPosition().x, float(size.x) / 2.0f);
+        // A shadow follows its label: one label a pixel and a half down and
+        // right of each label of the board.
+        size_t shadowed = 0;
+        for (unsigned int i = 0; i < _display.gui->getObjectsCount(); ++i)
+            if (_display.gui->getObject(i)->getPosition() == lineLabel->getPosition() + glm::vec3(1.5f, -1.5f, 0.0f))
+                ++shadowed;
+        EXPECT_EQ(shadowed, 1u);
     }
     GraphicsManager::getInstance()->removeCamera(world.camera);
 }

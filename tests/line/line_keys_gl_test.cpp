@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "application/DriverInput.h"
 #include "application/GameWorld.h"
+#include "application/Replay.h"
 #include "gui/Dashboard.h"
 #include "gui/GUIManager.h"
 #include "gui/Label.h"
@@ -140,6 +141,28 @@ TEST_F(LineKeysTest, NChoosesTheNextLineOrNone)
     ASSERT_NE(_world.line->run(), nullptr);
     EXPECT_EQ(_world.line->run()->line().number, "1");
     EXPECT_EQ(_world.line->run()->time(), 0.0f);
+}
+
+// A recording holds T and N like every other key: its events, replayed,
+// hand the bus to the autopilot and take the next line (none), so a drive
+// the autopilot made replays to where it ended.
+TEST_F(LineKeysTest, TAndNTravelInARecording)
+{
+    const auto only = [](int pressedKey) {
+        return KeyReader([pressedKey](int key) { return key == pressedKey ? GLFW_PRESS : GLFW_RELEASE; });
+    };
+    Recording recording;
+    recording.events = {{0, actionsDown(only(GLFW_KEY_T))}, {0, 0}, {2, actionsDown(only(GLFW_KEY_N))}, {2, 0}};
+    RecordedStep step;
+    step.dt = kStep;
+    recording.steps.assign(3, step);
+    ReplayPlayer player(recording);
+    simulationStep(_world, player.input(_input));
+    EXPECT_TRUE(_world.line->autopilotDriving());
+    simulationStep(_world, player.input(_input));
+    ASSERT_NE(_world.line->run(), nullptr);
+    simulationStep(_world, player.input(_input));
+    EXPECT_EQ(_world.line->run(), nullptr);
 }
 
 TEST_F(LineKeysTest, TheDisplayShowsTheLineTheNextStopThePassengersAndTheDeviation)

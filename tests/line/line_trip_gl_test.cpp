@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -154,6 +155,36 @@ TEST_F(LineTripTest, TheAutopilotServesEveryStopAndThePassengersAsTheyCame)
         EXPECT_NE(written.find(reportLine), std::string::npos) << reportLine;
     std::string reason;
     EXPECT_EQ(run->reportFile(), outputFilePath("trip-1-0730.txt", reason));
+
+    // Each departure's log line: its clock less the timetable's is the
+    // deviation it shows beside it, as the report has them.
+    std::istringstream log(_sink.str());
+    size_t departures = 0;
+    for (std::string text; std::getline(log, text);)
+    {
+        const size_t at = text.find(" at ");
+        if (text.rfind("Line 1: left ", 0) != 0 || at == std::string::npos)
+            continue;
+        SCOPED_TRACE(text);
+        const std::string name = text.substr(13, at - 13);
+        int h = 0, m = 0, sec = 0, dm = 0, ds = 0;
+        char sign = 0;
+        ASSERT_EQ(std::sscanf(text.c_str() + at, " at %d:%d:%d (%c%d:%d)", &h, &m, &sec, &sign, &dm, &ds), 6);
+        const auto stop = std::find_if(line.stops.begin(), line.stops.end(),
+                                       [&](const LineStop& s) { return s.name == name; });
+        ASSERT_NE(stop, line.stops.end());
+        const int shown = (sign == '-' ? -1 : 1) * (dm * 60 + ds);
+        EXPECT_EQ(h * 3600 + m * 60 + sec - (run->startClock() + static_cast<int>(std::lround(stop->departure))), shown);
+        ++departures;
+    }
+    EXPECT_EQ(departures, line.stops.size() - 1);
+
+    // And it parks there: the doors closed, the hand brake on.
+    for (int i = 0; i < 10 * 60; ++i)
+        trip.step();
+    EXPECT_FALSE(trip.world.bus->isAnyDoorOpen());
+    EXPECT_TRUE(trip.world.bus->isHandbrakeOn());
+    EXPECT_LT(std::fabs(trip.world.bus->getSpeed()), 0.1f);
 }
 
 // Box2D's determinism check, for a whole trip: the same seed and inputs in
