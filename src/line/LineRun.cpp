@@ -55,7 +55,7 @@ void LineRun::drive(float dt)
     if (!_autopilot.isEngaged() || (_physics != nullptr && !_physics->isRunning()))
         return;
     AutopilotTask task;
-    if (_finished)
+    if (_finished && !_line.stops.empty())
     {
         // The last riders are off: the autopilot closes up and parks at the
         // last stop.
