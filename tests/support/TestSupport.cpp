@@ -35,6 +35,14 @@ PrivateDataFolder::PrivateDataFolder(const std::string& from, std::initializer_l
     _inside = std::make_unique<ScopedWorkingDirectory>(_dir.path());
 }
 
+std::string ownBusConfig(const std::string& parts)
+{
+    return "<Gearbox model=\"CityAutomatic\" />\n<Engine model=\"CityDiesel\" />\n"
+           "<Object name=\"bus\">\n"
+           "  <body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\" />\n" +
+           parts + "</Object>\n";
+}
+
 void TempDir::write(const std::string& relativePath, const std::string& content) const
 {
     fs::path full = fs::path(_path) / relativePath;

@@ -58,6 +58,11 @@ private:
     std::unique_ptr<ScopedWorkingDirectory> _inside;  // left before _dir goes
 };
 
+// A bus file of a test's own (Buses/<name>/config.xml beside a copy of
+// Buses/CityLiner): the default bus's automatic gearbox, engine and body,
+// then `parts`.
+std::string ownBusConfig(const std::string& parts);
+
 std::string readFile(const std::string& path);
 
 // Folder of the hostile sample files.

@@ -58,6 +58,29 @@ protected:
         _data->write("Buses/" + name + "/config.xml", config);
     }
 
+    // A bus built from a file of the test's own in a world of its own,
+    // without sound; it goes with its world.
+    struct OwnBus
+    {
+        explicit OwnBus(const std::string& name)
+            : physics(new PhysicsManager), scene(new SceneManager(physics, nullptr)),
+              bus(new Bus(scene, physics, nullptr, name))
+        {
+        }
+        ~OwnBus()
+        {
+            bus->drop();
+            physics->drop();
+            delete scene;
+        }
+        OwnBus(const OwnBus&) = delete;
+        OwnBus& operator=(const OwnBus&) = delete;
+
+        PhysicsManager* physics;
+        SceneManager* scene;
+        Bus* bus;
+    };
+
     ScopedWorkingDirectory _cwd;
     std::unique_ptr<PrivateDataFolder> _data;  // left before _cwd
     std::stringstream _sink;  // the loaders' log
@@ -530,9 +553,8 @@ TEST_F(BusDriveTest, SuspensionJointsSitAtTheWheelsAtAnyScale)
                 "<wheel name=\"b\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
                 "steering=\"0\" powered=\"1\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
                 "position=\"-1,0.4,-2\"/></Object>");
-    PhysicsManager* physics = new PhysicsManager;
-    SceneManager* scene = new SceneManager(physics, nullptr);
-    Bus* bus = new Bus(scene, physics, nullptr, "ScaledTest");
+    OwnBus own("ScaledTest");
+    Bus* bus = own.bus;
     ASSERT_EQ(bus->getWheelCount(), 2u);
     for (size_t i = 0; i < 2; ++i)
     {
@@ -543,9 +565,6 @@ TEST_F(BusDriveTest, SuspensionJointsSitAtTheWheelsAtAnyScale)
         const btVector3 wheelCentre = wheel->body->getRigidBody()->getCenterOfMassPosition();
         EXPECT_LT((anchorA - wheelCentre).length(), 1e-3f) << "wheel " << i;
     }
-    bus->drop();
-    physics->drop();
-    delete scene;
 }
 
 // Numbers no bus has (a wheel 1e44 m away, a spring of 1e38, a door hinge
@@ -562,9 +581,9 @@ TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
                 "position=\"0,-0.5,-99999999999999999999999999999999999999999992\"/>"
                 "<door name=\"d\" type=\"s\" model=\"../CityLiner/door_front.3ds\" mass=\"0.5\" group=\"1\" "
                 "position=\"-1.30,1.50,4.95\" pivotA=\"-0.1e38,1.50,5.49\" pivotB=\"0,0,0.54\"/></Object>");
-    PhysicsManager* physics = new PhysicsManager;
-    SceneManager* scene = new SceneManager(physics, nullptr);
-    Bus* bus = new Bus(scene, physics, nullptr, "HugeTest");
+    OwnBus own("HugeTest");
+    Bus* bus = own.bus;
+    PhysicsManager* physics = own.physics;
     physics->play();  // a paused world neither steps nor takes the bus's forces
     const std::string log = _sink.str();
     for (const char* line : {"Buses/HugeTest/config.xml: body mass \"1e39\" is not a number within +-10000; 10000 used",
@@ -589,9 +608,6 @@ TEST_F(BusDriveTest, NumbersBeyondAnyBusAreHeldToBoundsWithALine)
     EXPECT_TRUE(std::isfinite(at.x()) && std::isfinite(at.y()) && std::isfinite(at.z()));
     const btVector3 wheel = bus->getWheel(0)->body->getRigidBody()->getCenterOfMassPosition();
     EXPECT_TRUE(std::isfinite(wheel.x()) && std::isfinite(wheel.y()) && std::isfinite(wheel.z()));
-    bus->drop();
-    physics->drop();
-    delete scene;
 }
 
 // Bullet fixes a body of mass 0 or less in the world: a bus file that
@@ -604,17 +620,12 @@ TEST_F(BusDriveTest, APartWithoutAMassIsSaidToStandFixed)
                 "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"-1\" radius=\"0.96\" width=\"0.28\" "
                 "steering=\"1\" powered=\"1\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
                 "position=\"1,0.4,3\"/></Object>");
-    PhysicsManager* physics = new PhysicsManager;
-    SceneManager* scene = new SceneManager(physics, nullptr);
-    Bus* bus = new Bus(scene, physics, nullptr, "MasslessTest");
+    const OwnBus own("MasslessTest");
     const std::string log = _sink.str();
     for (const char* line : {"Buses/MasslessTest/config.xml: body mass \"\" is not above 0: the part is fixed where it "
                              "stands and does not move",
                              "Buses/MasslessTest/config.xml: wheel mass \"-1\" is not above 0"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\nin:\n" << log;
-    bus->drop();
-    physics->drop();
-    delete scene;
 }
 
 // A second body would be a second chassis (or, kept half, a second model
@@ -629,9 +640,8 @@ TEST_F(BusDriveTest, ASecondBodyIsLeftOutWhole)
                 "<wheel name=\"a\" model=\"../CityLiner/wheel.3ds\" mass=\"1\" radius=\"0.96\" width=\"0.28\" "
                 "steering=\"1\" powered=\"1\" stiffness=\"200\" damping=\"10\" brakeForce=\"0.9\" "
                 "position=\"1,0.4,3\"/></Object>");
-    PhysicsManager* physics = new PhysicsManager;
-    SceneManager* scene = new SceneManager(physics, nullptr);
-    Bus* bus = new Bus(scene, physics, nullptr, "TwoBodiesTest");
+    OwnBus own("TwoBodiesTest");
+    Bus* bus = own.bus;
     const std::string log = _sink.str();
     EXPECT_NE(log.find("Buses/TwoBodiesTest/config.xml: a second body element is ignored; the bus keeps its first body"),
               std::string::npos)
@@ -648,9 +658,6 @@ TEST_F(BusDriveTest, ASecondBodyIsLeftOutWhole)
     EXPECT_EQ(bodies, 1u);
     EXPECT_EQ(bus->getChassisBody()->getRigidBody()->getInvMass(), 1.0f / 10.0f);
     EXPECT_EQ(bus->getWheelCount(), 1u);
-    bus->drop();
-    physics->drop();
-    delete scene;
 }
 
 namespace

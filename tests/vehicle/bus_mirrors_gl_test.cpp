@@ -39,12 +39,7 @@ protected:
         if (_data == nullptr)
             _data = std::make_unique<PrivateDataFolder>(LINDORA_DATA_BUILD_DIR,
                                                         std::initializer_list<const char*>{"Buses/CityLiner", "Parts"});
-        _data->write("Buses/Test/config.xml",
-                     "<Gearbox model=\"CityAutomatic\" />\n<Engine model=\"CityDiesel\" />\n"
-                     "<Object name=\"bus\">\n"
-                     "  <body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\" />\n"
-                     "  <driver position=\"0.68,1.62,4.78\" />\n" +
-                         mirrors + "</Object>\n");
+        _data->write("Buses/Test/config.xml", ownBusConfig("  <driver position=\"0.68,1.62,4.78\" />\n" + mirrors));
     }
 
     ScopedWorkingDirectory _cwd;

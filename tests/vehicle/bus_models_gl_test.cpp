@@ -30,11 +30,7 @@ protected:
         if (_data == nullptr)
             _data = std::make_unique<PrivateDataFolder>(LINDORA_DATA_BUILD_DIR,
                                                         std::initializer_list<const char*>{"Buses/CityLiner", "Parts"});
-        _data->write("Buses/Test/config.xml",
-                     "<Gearbox model=\"CityAutomatic\" />\n<Engine model=\"CityDiesel\" />\n"
-                     "<Object name=\"bus\">\n"
-                     "  <body model=\"../CityLiner/body.3ds\" textures=\"../CityLiner/textures\" mass=\"10\" />\n" +
-                         parts + "</Object>\n");
+        _data->write("Buses/Test/config.xml", ownBusConfig(parts));
     }
 
     ScopedWorkingDirectory _cwd;
